@@ -82,19 +82,31 @@ public:
     bool operator==(const ArchiveValue& other) const;
     bool operator!=(const ArchiveValue& other) const { return !(*this == other); }
 
+    // Copies share their storage until one of them changes; values that share
+    // it have the same identity. The archive stores such a value once, and a
+    // decoded value referenced from several places shares one storage.
+    const void* identity() const { return d_.get(); }
+
 private:
+    friend struct ArchiveValueAccess;
     struct Data;
     std::shared_ptr<Data> d_;
     void detach();
 };
 
-// Builds the whole archive: root stored under rootKey in $top.
+// Builds the whole archive: root stored under rootKey in $top. A record's own
+// booleans, integers and reals are stored in place, everything else by UID,
+// a Null field as UID 0; values that share storage are stored once. Text is
+// stored up to its first NUL character, which property-list strings cannot hold.
 QByteArray encodeKeyedArchive(const QString& rootKey, const ArchiveValue& root);
 
 // Reads an archive made by encodeKeyedArchive or by the platform's archiver.
 // allowedClasses names every $classname that may occur ("NSMutableArray",
 // "Settings", ...); plain strings, numbers, booleans and data need no entry.
-// Returns nothing for anything damaged, foreign, refused or without rootKey.
+// Returns nothing for anything damaged, foreign, refused, without rootKey or
+// with $null as its root. The file may hold at most 64 MiB and the decoded
+// tree at most 64 levels and 262144 values (a value referenced from several
+// places counts at each); a value referenced again is shared, not copied.
 std::optional<ArchiveValue> decodeKeyedArchive(const QByteArray& bytes, const QString& rootKey,
                                                const QSet<QString>& allowedClasses);
 
@@ -110,7 +122,9 @@ inline const QStringList values{QStringLiteral("NSValue")};
 } // namespace archive_classes
 
 // A rectangle as the platform stores it: an "NSValue" whose "NS.rectval" is
-// "{{x, y}, {w, h}}".
+// "{{x, y}, {w, h}}" (shortest exact numbers) and whose "NS.special" is 3, the
+// platform's code for a rectangle. unarchiveRect takes exactly that text with
+// four finite numbers and gives nothing for anything else.
 ArchiveValue archiveRect(const QRectF& rect);
 std::optional<QRectF> unarchiveRect(const ArchiveValue& value);
 

@@ -1,0 +1,26 @@
+#include "platform/DefaultApps.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <QFile>
+
+namespace platform {
+
+QString defaultApplicationFileForType(const QString& contentType)
+{
+    const QByteArray type = contentType.toUtf8();
+    GAppInfo* info = g_app_info_get_default_for_type(type.constData(), FALSE);
+    if (!info)
+        return QString();
+    QString path;
+    if (G_IS_DESKTOP_APP_INFO(info)) {
+        // Owned by the app info.
+        if (const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info)))
+            path = QFile::decodeName(file);
+    }
+    g_object_unref(info);
+    return path;
+}
+
+} // namespace platform
