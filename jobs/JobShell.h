@@ -1,0 +1,27 @@
+#pragma once
+// What the job windows ask of the application shell beyond its job list:
+// refreshing the views of a folder a job changed, showing a folder in the
+// other pane, and switching the file-job animation. The shell installs its
+// own at start-up; until then (and in tests of the jobs layer) the
+// do-nothing one answers. Main thread only.
+#include <QString>
+
+class JobShell {
+public:
+    virtual ~JobShell() = default;
+
+    // Reloads every file view showing the folder (updateTabViewPath:).
+    virtual void updateTabViewPath(const QString& folder) {}
+    // The folder tree, when shown, re-reads the folder.
+    virtual void refreshTreeFolder(const QString& folder) {}
+    // The opposite pane's current view shows the folder (openPathAtAnotherPane:).
+    virtual void openPathAtAnotherPane(const QString& folder) {}
+    // Switches currentFileJobAniImage to the next animation set
+    // (cmdChangeFileJobAniImage:).
+    virtual void changeFileJobAniImage() {}
+};
+
+// Never null.
+JobShell& jobShell();
+// The shell stays owned by the caller; null restores the do-nothing one.
+void setJobShell(JobShell* shell);

@@ -1,0 +1,52 @@
+#pragma once
+// Where an item goes when it is moved to the Trash: the desktop's own trash
+// operation for items the user may move, and for the others a destination in
+// the user's freedesktop Trash that a move with administrator rights fills.
+// Used by the delete/trash job, the folder tree and the find-files window.
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// Moves the item to the Trash with the desktop's trash operation; YES on
+// success. NO also where the file system has no Trash (a tmpfs).
+bool trashPath(const QString& path);
+
+// The places the destination rule looks at.
+struct TrashRoots {
+    QString volumesFolder; // the folder that holds the mounted volumes
+    QString homeFolder;    // the account's home folder, links resolved
+    QString homeTrash;     // the home Trash folder
+    quint32 userId = 0;
+};
+TrashRoots currentTrashRoots();
+
+// One item's place in a Trash folder.
+struct TrashDestination {
+    QString trashFolder; // the Trash folder that holds files/ and info/
+    QString filePath;    // trashFolder/files/<name>: where the item goes
+    QString name;        // the name in files/ (and of its .trashinfo in info/)
+    QString infoPath;    // the "Path" of its .trashinfo: absolute for the
+                         // home Trash, relative to the volume for a volume's
+};
+
+// An item on a mounted volume (below the volumes folder) goes to that
+// volume's Trash of the user, when it exists, else it has no destination;
+// any other item, and one that lies in the home folder, goes to the home
+// Trash. The item keeps its name unless something already has it in the
+// Trash: then the time " HH-mm-ss" goes before its extension, and, should
+// that name be taken too, a number after the time, so nothing already in the
+// Trash is ever replaced.
+std::optional<TrashDestination> trashDestination(const QString& path, const TrashRoots& roots,
+                                                 const QDateTime& now);
+
+// The destination's file path for a move with administrator rights, with the
+// current roots and time; nothing when the item has no Trash to go to.
+std::optional<QString> getTrashPath(const QString& path);
+
+// Moves the item to the destination with administrator rights: writes the
+// .trashinfo record first (which reserves the name), then moves without ever
+// replacing what is at the destination. YES only when the item has left its
+// place and is in the Trash; on failure the record is taken back.
+bool movePrivilegedToTrash(const QString& path, const TrashDestination& destination,
+                           const QDateTime& now = QDateTime::currentDateTime());
