@@ -24,9 +24,11 @@ QString& serviceNameOverride()
     return name;
 }
 
-// The paths as the running instance must read them: its working folder is not
-// ours, so relative paths are made absolute here.
-QStringList absolutePaths(const QStringList& paths)
+} // namespace
+
+// The running instance's working folder is not ours, so relative paths are
+// made absolute here.
+QStringList SingleInstance::absolutePaths(const QStringList& paths)
 {
     QStringList result;
     for (const QString& path : paths) {
@@ -42,8 +44,6 @@ QStringList absolutePaths(const QStringList& paths)
     }
     return result;
 }
-
-} // namespace
 
 // The exported object; its slots are the bus methods, named as callers see them.
 class SingleInstanceAdaptor : public QObject {
@@ -88,7 +88,9 @@ bool SingleInstance::handToRunningInstance(const QStringList& paths)
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath, interfaceName,
                                                        QStringLiteral("Open"));
     call << absolutePaths(paths);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
+    // The events go on while waiting, so a caller that is itself the owner
+    // (a test) can answer.
+    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, callTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -30,6 +30,11 @@ public:
     // failed, so the caller starts normally.
     static bool handToRunningInstance(const QStringList& paths);
 
+    // Command-line paths as another process must read them: relative ones
+    // made absolute against this process's working folder, file URLs made
+    // paths, empty ones dropped.
+    static QStringList absolutePaths(const QStringList& paths);
+
     // Takes the name and exports the methods. NO without a session bus or
     // when another process holds the name already; the program then runs
     // without the service.

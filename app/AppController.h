@@ -1,0 +1,283 @@
+#pragma once
+// The application's one controller: it starts the program, owns the main
+// window and everything on it, finds the active file view for every command,
+// validates the menus and the function-key bar, and saves the settings at
+// quit. Every other part reaches it through appController.
+//
+// The class is split by concern: AppControllerStartup.cpp (start-up, opening
+// paths, saving and quitting), AppControllerRouting.cpp (the active view and
+// the forwarding commands), AppControllerValidation.cpp (menu and button
+// validation), AppControllerJobs.cpp (file jobs, the file pasteboard and
+// the job list) and AppControllerHooks.cpp (calls into parts built later).
+// Main thread only.
+#include "app/CommandValidation.h"
+#include "app/JobList.h"
+#include "app/MainMenu.h"
+#include "app/PaneAccess.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class Action;
+class ActionPanel;
+class FileViewController;
+class FunctionKeyBar;
+class MainWindow;
+class QAction;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QSplitter;
+class QThread;
+class QToolBar;
+class QWidget;
+
+namespace platform {
+class SingleInstance;
+}
+
+class AppController : public QObject {
+    Q_OBJECT
+public:
+    // Builds the main window from its description (menus, toolbar, split
+    // view, function-key bar) without panes; awakeFromNib adds them.
+    explicit AppController(PanesFactory panes, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // --- Start-up, persistence and shutdown ------------------------------
+
+    // Class set-up, before any controller exists: the settings and the list
+    // theme from their files (or their defaults).
+    static void initialize();
+    // The panes, the tree and the timers, and the stored window frame.
+    void awakeFromNib();
+    // Shows the path: a folder in the left pane, anything else selected in
+    // its folder. YES always, also when nothing exists at the path.
+    bool applicationOpenFile(const QString& path);
+    void applicationDidFinishLaunching();
+    // The desktop's reveal entry: the first path through applicationOpenFile.
+    void revealInFernhollow(const QStringList& paths);
+    // NO while a file job is open (after telling the user so).
+    bool applicationShouldTerminate();
+    bool windowShouldClose();
+    void applicationWillTerminate();
+    // The quit command: asks, then ends the event loop.
+    void terminate(QObject* sender = nullptr);
+    void cmdSavePreferences(QObject* sender = nullptr);
+    void updateTimeColumnsAllFileViews();
+    // The recommendation panel over the main window.
+    void cmdShowMoreApps(QObject* sender = nullptr);
+
+    // --- Active view ---------------------------------------------------------
+
+    FileViewController* fileViewController() const;
+    FileViewController* anotherFileViewController(FileViewController* view) const;
+    PaneAccess* paneController() const;
+    PaneAccess* paneController(FileViewController* view) const;
+    static bool findSuperView(const QWidget* view, const QWidget* superView);
+    bool hasFocusOnFileView() const;
+    void focusAnotherPane(FileViewController* view);
+    void openPathAtAnotherPane(const QString& path);
+    void updateTabViewPath(const QString& path);
+    // The active view, the opposite one and the cursor row; NO without an
+    // active view or without a cursor row.
+    bool PanelHelper(FileViewController** active, FileViewController** another, qint64* rowSel) const;
+
+    // --- Validation and the function-key bar -----------------------------------
+
+    // Enables, checks and retitles one item; answers whether it is enabled.
+    bool validateUserInterfaceItem(QAction* item);
+    // Every command item and the buttons, as one pass.
+    void validateAll();
+    void windowDidResize();
+    void updateButtonsText();
+    void reloadConfigAll();
+    QMenu* menuPopup() const { return outlets_.menuPopup; }
+
+    // --- Commands ---------------------------------------------------------------
+
+    // The one entry for every menu item, button and shortcut.
+    void performCommand(const QString& action, QObject* sender);
+    // Whether this build carries out the command; the others stay disabled.
+    static bool isCommandAvailable(const QString& action);
+
+    void cmdSortBy(QObject* sender);
+    void cmdQuickBookmark(QObject* sender);
+    void cmdQuickBookmarkMenu(QObject* sender);
+    void cmdGotoSpecialFolder(QObject* sender);
+    void cmdUnmountVolume(QObject* sender);
+    void cmdReopenClosedTab(QObject* sender);
+    void cmdLeftVolumeBar(QObject* sender);
+    void cmdRightVolumeBar(QObject* sender);
+    void cmdAbout(QObject* sender);
+    void cmdPopupMenu(QObject* sender);
+    void cmdHomepage(QObject* sender);
+
+    // Empties and closes the own preview window.
+    void closeQuickLook();
+
+    // --- File jobs and the file pasteboard (AppControllerJobs.cpp) ----------------
+
+    // A job on the active view's selection towards the opposite pane: 0 copy,
+    // 1 move (both through the Copy/Move dialog), 2 delete, 3 trash (both
+    // after a question).
+    void doFileWork(int jobType);
+    // Creates the job's panel, attaches it to the main window, adds it to the
+    // job list and starts it. YES.
+    bool runAction(const std::shared_ptr<Action>& action);
+    // The selection's full paths onto the clipboard, marked as a cut when
+    // cut. NO without an active view, a cursor row or a selection.
+    bool copyFilesToPasteboard(bool cut);
+    void copy(QObject* sender);
+    void cut(QObject* sender);
+    // pasteFrom with the clipboard into the active view's folder.
+    void paste(QObject* sender);
+    // A copy job (a move for a cut, after a question) of the existing named
+    // items into the folder; also the drops on the lists. YES when a job
+    // started.
+    bool pasteFrom(const QMimeData* pasteboard, const QString& target);
+    // Links to the named items in the folder; YES when the pasteboard named
+    // at least one item.
+    bool pasteLinkFrom(const QMimeData* pasteboard, const QString& target);
+    void cmdCopyTo(QObject* sender);
+    void cmdMoveTo(QObject* sender);
+    void cmdTrash(QObject* sender);
+    void cmdEmptyTrash(QObject* sender);
+    // The new-folder command and the compare job come later; validation
+    // keeps both disabled until then.
+    void cmdMakeNewDir(QObject* sender);
+    void cmdCompare(QObject* sender);
+
+    // --- Job panels --------------------------------------------------------------
+
+    bool isFileJobRunning() const { return !listFileJobWindows.isEmpty(); }
+    void cmdBringAllFileJobs(QObject* sender);
+    // Refreshes the toolbar's job indicator from the open panels; the panels
+    // ask for it as their progress changes.
+    void updateFileJobIndicator();
+    bool needToShowFileJobTools() const;
+    const FileJobIndicatorState& fileJobIndicator() const { return fileJobIndicator_; }
+
+    // --- Fields --------------------------------------------------------------------
+
+    MainWindow* window = nullptr;
+    QToolBar* toolBar = nullptr;
+    QSplitter* splitView = nullptr;
+    std::unique_ptr<PaneAccess> leftPane;
+    std::unique_ptr<PaneAccess> rightPane;
+    // The folder tree's view; none until the tree exists.
+    QPointer<QWidget> treeView;
+    QPointer<FileViewController> lastFileView;
+    // The function-key buttons by their names; the bar's order differs.
+    QPushButton* button1 = nullptr;
+    QPushButton* button2 = nullptr;
+    QPushButton* button3 = nullptr;
+    QPushButton* button4 = nullptr;
+    QPushButton* button5 = nullptr;
+    QPushButton* button6 = nullptr;
+    QPushButton* button7 = nullptr;
+    QPushButton* button8 = nullptr;
+    QPointer<QWidget> bookmarkPanel;
+    QPointer<QWidget> searchPanel;
+    QPointer<QWidget> configPanel;
+    QAction* menuOpenWith = nullptr;
+    QAction* menuOpenWith2 = nullptr;
+    QAction* menuShowTree = nullptr;
+    QAction* ejectMenu = nullptr;
+    QStringList listApps;
+    QPointer<QThread> threadInfoFinder;
+    QList<ActionPanel*> listFileJobWindows;
+    QList<QWidget*> listFileInfoWindows;
+
+    FunctionKeyBar* functionKeyBar() const { return functionKeyBar_; }
+    FileViewAccess* fileViews() const { return fileViews_.get(); }
+    // The command's item that is not in any menu (Open With entries,
+    // bookmarks, special folders, the Back/Next control), or null.
+    QAction* commandAction(const QString& action) const { return commandActions_.value(action); }
+
+private:
+    class JobRegistry;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setUpValidationTriggers();
+    void functionKeyBarEnabling(const ValidationContext& context);
+    // The focused widget of a window, looking through the menu bar, which
+    // takes the focus only while the keyboard walks its menus.
+    QWidget* firstResponder(QWidget* window) const;
+    void trackFocus(QWidget* old, QWidget* now);
+    // Runs one validation pass soon, once however often it is asked.
+    void scheduleValidation();
+    void validatePass(bool forMenu);
+    ValidationContext gatherValidationContext() const;
+    bool applyValidation(QAction* item, const ValidationContext& context, bool forMenu);
+    void onTimer();
+    void restoreWindowFrame();
+    void layOutPanes();
+    void setUpEdition();
+    void setWindowTitle();
+
+    // Calls into parts built later; each does what a part that is not
+    // there would: nothing.
+    void reloadPanes(bool showTree);
+    void initDiskMonitor();
+    void refreshVolumes();
+    void initSync();
+    void reloadTreeConfig();
+    void checkNewerVersion(bool manual);
+    void checkAndShowAdPanel();
+    void updateCpuInfo();
+    void updateMemInfo();
+    void reloadOpenWithApps();
+    void showQuickLookSelectedItem(bool show);
+    void selectToolbarItemForView(bool thumbnailMode);
+    void showFileJobTools(bool show);
+    void cmdChangeFileJobAniImage(QObject* sender);
+    void refreshTreeFolder(const QString& folder);
+
+    // What the job panels and the file views ask of the shell.
+    class JobShellBridge;
+    class FileViewHostBridge;
+    void installJobHosts();
+    void uninstallJobHosts();
+
+    PanesFactory panes_;
+    std::unique_ptr<FileViewAccess> fileViews_;
+    FunctionKeyBar* functionKeyBar_ = nullptr;
+    MainMenuOutlets outlets_;
+    QHash<QString, QAction*> commandActions_;
+    QTimer timer_;
+    QTimer timeColumnsTimer_;
+    QTimer validationTimer_;
+    QPointer<QWidget> focusBeforeMenuBar_;
+    std::unique_ptr<platform::SingleInstance> singleInstance_;
+    std::unique_ptr<JobRegistry> jobRegistry_;
+    // Shared only so that they can be released where they are unknown.
+    std::shared_ptr<JobShellBridge> jobShell_;
+    std::shared_ptr<FileViewHostBridge> fileViewHost_;
+    FileJobIndicatorState fileJobIndicator_;
+    BringAllClickCounter bringAllClicks_;
+    QPointer<QThread> emptyTrashThread_;
+    bool terminating_ = false;
+    bool terminated_ = false;
+};
+
+// The controller; null before it is made.
+extern AppController* appController;
+// Parent of job and information panels; panels centre on it.
+extern QWidget* mainWindow;
+// Cleared only by the reset of all settings: termination then writes no
+// settings or theme.
+extern bool saveSettingsOnQuit;
+// The program's version and build, compared by the update check.
+extern float ownVersionNumber;
+extern qint32 ownBuildNumber;
+
+// The leading number of a version text ("6.0.1" gives 6.0), 0 when there is none.
+float versionNumberFromString(const QString& version);
+// The main window's title for the version, build and edition.
+QString mainWindowTitle(float version, qint32 build, bool sandboxed);

@@ -1,0 +1,258 @@
+// Menu and button validation, the function-key bar, and the command table.
+#include "app/AppController.h"
+
+#include "app/FunctionKeyBar.h"
+#include "app/MainWindow.h"
+#include "model/MenuHotkeys.h"
+#include "model/Settings.h"
+#include "panes/FileViewController.h"
+#include "util/PathHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+namespace {
+
+using Handler = void (AppController::*)(QObject*);
+
+// The commands of this build; every other command of the menu stays
+// disabled until its handler is added here.
+const QHash<QString, Handler>& commandHandlers()
+{
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("terminate:"), &AppController::terminate},
+        {QStringLiteral("cmdSavePreferences:"), &AppController::cmdSavePreferences},
+        {QStringLiteral("cmdSortBy:"), &AppController::cmdSortBy},
+        {QStringLiteral("cmdQuickBookmark:"), &AppController::cmdQuickBookmark},
+        {QStringLiteral("cmdQuickBookmarkMenu:"), &AppController::cmdQuickBookmarkMenu},
+        {QStringLiteral("cmdGotoSpecialFolder:"), &AppController::cmdGotoSpecialFolder},
+        {QStringLiteral("cmdUnmountVolume:"), &AppController::cmdUnmountVolume},
+        {QStringLiteral("cmdReopenClosedTab:"), &AppController::cmdReopenClosedTab},
+        {QStringLiteral("cmdLeftVolumeBar:"), &AppController::cmdLeftVolumeBar},
+        {QStringLiteral("cmdRightVolumeBar:"), &AppController::cmdRightVolumeBar},
+        {QStringLiteral("cmdAbout:"), &AppController::cmdAbout},
+        {QStringLiteral("cmdPopupMenu:"), &AppController::cmdPopupMenu},
+        {QStringLiteral("cmdHomepage:"), &AppController::cmdHomepage},
+        {QStringLiteral("cmdCopyTo:"), &AppController::cmdCopyTo},
+        {QStringLiteral("cmdMoveTo:"), &AppController::cmdMoveTo},
+        {QStringLiteral("cmdTrash:"), &AppController::cmdTrash},
+        {QStringLiteral("cmdEmptyTrash:"), &AppController::cmdEmptyTrash},
+        {QStringLiteral("copy:"), &AppController::copy},
+        {QStringLiteral("cut:"), &AppController::cut},
+        {QStringLiteral("paste:"), &AppController::paste},
+        {QStringLiteral("cmdBringAllFileJobs:"), &AppController::cmdBringAllFileJobs},
+    };
+    return handlers;
+}
+
+// Nothing is validated while another program is in front: without a key
+// window every selection command would turn off, and the bar would grey
+// out each time the user looks elsewhere.
+bool isApplicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+void collectMenuActions(const QMenu* menu, QList<QAction*>& out)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->menu())
+            collectMenuActions(item->menu(), out);
+        else if (!item->isSeparator() && !item->objectName().isEmpty())
+            out.append(item);
+    }
+}
+
+} // namespace
+
+bool AppController::isCommandAvailable(const QString& action) { return commandHandlers().contains(action); }
+
+void AppController::performCommand(const QString& action, QObject* sender)
+{
+    const auto handler = commandHandlers().constFind(action);
+    if (handler == commandHandlers().constEnd())
+        return;
+    // A shortcut or button may fire before the last pass saw the newest
+    // selection; the command's own rule decides with the state of now.
+    if (auto* item = qobject_cast<QAction*>(sender); item && !validateUserInterfaceItem(item))
+        return;
+    (this->*handler.value())(sender);
+    scheduleValidation();
+}
+
+void AppController::setUpValidationTriggers()
+{
+    validationTimer_.setSingleShot(true);
+    validationTimer_.setInterval(0);
+    connect(&validationTimer_, &QTimer::timeout, this, [this] {
+        if (isApplicationActive())
+            validatePass(false);
+    });
+
+    // Every menu of the menu bar, the context menu and their submenus (the
+    // context menu is a child of the menu bar).
+    const QList<QMenu*> menus = window->menuBar()->findChildren<QMenu*>();
+    for (QMenu* menu : QSet<QMenu*>(menus.begin(), menus.end()))
+        connect(menu, &QMenu::aboutToShow, this, [this] { validatePass(true); });
+
+    connect(qApp, &QApplication::focusChanged, this, &AppController::trackFocus);
+    // Selections and folders change under the user's keys and clicks.
+    qApp->installEventFilter(this);
+}
+
+bool AppController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Shortcuts are matched right after this event: a disabled item
+        // blocks its key, so the states must be those of this very moment.
+        validatePass(false);
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        scheduleValidation();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppController::scheduleValidation()
+{
+    if (!validationTimer_.isActive())
+        validationTimer_.start();
+}
+
+void AppController::validateAll() { validatePass(false); }
+
+ValidationContext AppController::gatherValidationContext() const
+{
+    ValidationContext context;
+    context.focusOnFileView = hasFocusOnFileView();
+    FileViewController* active = fileViewController();
+    if (PaneAccess* pane = paneController(active))
+        context.paneHasClosedTabs = pane->canReopenClosedTab();
+    if (!context.focusOnFileView || !active || !fileViews_)
+        return context;
+
+    context.hasView = true;
+    const std::vector<std::shared_ptr<FileData>> selection = fileViews_->selectedItems(active);
+    context.count = qsizetype(selection.size());
+    if (!selection.empty()) {
+        context.first = selection.front();
+        context.firstExists = pathExists(selection.front()->getFullPath());
+    }
+    for (const std::shared_ptr<FileData>& item : selection)
+        if (item->isDirectory()) {
+            context.anyFolder = true;
+            break;
+        }
+    context.viewFolder = active->currentPath();
+    context.colSortBy = active->colSortBy();
+    context.canGoBack = active->canGoBack();
+    context.canGoNext = active->canGoNext();
+    context.thumbnailMode = active->isThumbnialView();
+    if (PaneAccess* pane = paneController(active))
+        context.paneUnmountable = pane->isUnmountable();
+
+    if (FileViewController* other = anotherFileViewController(active)) {
+        const std::vector<std::shared_ptr<FileData>> opposite = fileViews_->selectedItems(other);
+        context.oppositeCount = qsizetype(opposite.size());
+        if (!opposite.empty())
+            context.oppositeFirst = opposite.front();
+    }
+    return context;
+}
+
+bool AppController::applyValidation(QAction* item, const ValidationContext& context, bool forMenu)
+{
+    const QString action = item->objectName();
+    CommandState state = validateCommand(action, menuItemTag(item), context, *appSettings);
+    if (!isCommandAvailable(action))
+        state.enabled = false;
+    item->setEnabled(state.enabled);
+    if (state.checked && item->isCheckable())
+        item->setChecked(*state.checked);
+    if (state.title)
+        item->setText(*state.title);
+
+    // The side effects of a few rules. The Open With list is built for a
+    // menu that is about to show, where it is read.
+    if (action == QLatin1String("cmdOpen:") && forMenu)
+        reloadOpenWithApps();
+    if (context.hasView && action == QLatin1String("cmdListView:") && !context.thumbnailMode)
+        selectToolbarItemForView(false);
+    if (context.hasView && action == QLatin1String("cmdThumbnailView:") && context.thumbnailMode)
+        selectToolbarItemForView(true);
+    return state.enabled;
+}
+
+bool AppController::validateUserInterfaceItem(QAction* item)
+{
+    if (!item)
+        return false;
+    const ValidationContext context = gatherValidationContext();
+    functionKeyBarEnabling(context);
+    return applyValidation(item, context, false);
+}
+
+void AppController::functionKeyBarEnabling(const ValidationContext& context)
+{
+    std::array<bool, functionKeyButtonCount> enabled = functionKeyButtonsEnabled(context);
+    for (int i = 0; i < functionKeyButtonCount; ++i)
+        enabled.at(i) = enabled.at(i) && isCommandAvailable(QString::fromLatin1(functionKeyCommands.at(i)));
+    functionKeyBar_->setButtonsEnabled(enabled);
+}
+
+void AppController::validatePass(bool forMenu)
+{
+    if (!window || !appSettings)
+        return;
+    const ValidationContext context = gatherValidationContext();
+    functionKeyBarEnabling(context);
+    QList<QAction*> items;
+    for (QAction* topLevel : window->menuBar()->actions())
+        if (topLevel->menu())
+            collectMenuActions(topLevel->menu(), items);
+    if (outlets_.menuPopup)
+        collectMenuActions(outlets_.menuPopup, items);
+    items.append(commandActions_.values());
+    for (QAction* item : items)
+        applyValidation(item, context, forMenu);
+}
+
+void AppController::windowDidResize()
+{
+    if (functionKeyBar_ && window->centralWidget())
+        functionKeyBar_->layoutButtons(window->centralWidget()->width());
+    showQuickLookSelectedItem(false);
+}
+
+void AppController::updateButtonsText()
+{
+    if (functionKeyBar_)
+        functionKeyBar_->updateButtonsText();
+}
+
+void AppController::reloadConfigAll()
+{
+    reloadTreeConfig();
+    if (leftPane)
+        leftPane->reloadConfigAll();
+    if (rightPane)
+        rightPane->reloadConfigAll();
+    updateButtonsText();
+}
+
+void AppController::onTimer()
+{
+    updateCpuInfo();
+    updateMemInfo();
+    updateFileJobIndicator();
+    // Cheap, and it catches what no key or click announced: a folder that
+    // changed on disk, a job panel that closed.
+    if (isApplicationActive())
+        validatePass(false);
+}

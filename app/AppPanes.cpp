@@ -1,0 +1,198 @@
+// The real panes behind the shell's pane and file-view interfaces, and the
+// window's side of what a pane asks of it.
+#include "app/AppPanes.h"
+
+#include "app/AppController.h"
+#include "panes/FileViewController.h"
+#include "panes/PaneController.h"
+#include "panes/PaneHost.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+// The file view's cursor, selection and sort entry points are its own
+// hooks, which the list view fills in; the shell calls them through the
+// base class.
+struct FileViewHooks : FileViewController {
+    using FileViewController::selectedIndex;
+    using FileViewController::selectItem;
+    using FileViewController::sortByColumn;
+};
+
+qint64 cursorRow(FileViewController* view) { return (view->*&FileViewHooks::selectedIndex)(); }
+
+class WindowPaneHost : public PaneHost {
+public:
+    PaneController* leftPane() const override { return left; }
+    PaneController* rightPane() const override { return right; }
+    void closeQuickLook() override
+    {
+        if (appController)
+            appController->closeQuickLook();
+    }
+    QMenu* ejectMenu() const override
+    {
+        return appController && appController->ejectMenu ? appController->ejectMenu->menu() : nullptr;
+    }
+    void cmdAddBookmark(QObject* sender) override { perform("cmdAddBookmark:", sender); }
+    void cmdEditBookmark(QObject* sender) override { perform("cmdEditBookmark:", sender); }
+    void cmdSyncBookmark(QObject* sender) override { perform("cmdSyncBookmark:", sender); }
+
+    QPointer<PaneController> left;
+    QPointer<PaneController> right;
+
+private:
+    static void perform(const char* action, QObject* sender)
+    {
+        if (appController)
+            appController->performCommand(QString::fromLatin1(action), sender);
+    }
+};
+
+WindowPaneHost& windowPaneHost()
+{
+    static WindowPaneHost host;
+    return host;
+}
+
+class PaneControllerAccess : public PaneAccess {
+public:
+    explicit PaneControllerAccess(PaneController* pane) : pane_(pane) {}
+
+    QWidget* view() const override { return pane_; }
+    FileViewController* fileViewController() const override { return pane_ ? pane_->fileViewController() : nullptr; }
+    QWidget* fileView() const override { return pane_ ? pane_->fileView() : nullptr; }
+    void saveSetting() override
+    {
+        if (pane_)
+            pane_->saveSetting();
+    }
+    bool isUnmountable() const override { return pane_ && pane_->isUnmountable(); }
+    bool canReopenClosedTab() const override { return !PaneController::closedTabPaths().isEmpty(); }
+    void perform(const QString& action, QObject* sender) override
+    {
+        if (!pane_)
+            return;
+        const qint64 tag = menuTag(sender);
+        if (action == QLatin1String("cmdQuickBookmark:"))
+            pane_->cmdQuickBookmark(sender);
+        else if (action == QLatin1String("cmdQuickBookmarkMenu:"))
+            pane_->cmdQuickBookmarkMenu(tag);
+        else if (action == QLatin1String("cmdGotoSpecialFolder:"))
+            pane_->cmdGotoSpecialFolder(tag);
+        else if (action == QLatin1String("cmdUnmountVolume:"))
+            pane_->cmdUnmountVolume(qobject_cast<QWidget*>(sender));
+        else if (action == QLatin1String("cmdReopenClosedTab:"))
+            pane_->cmdReopenClosedTab(sender);
+    }
+    void clickVolumesPopup() override
+    {
+        if (pane_ && pane_->popupVolumes())
+            pane_->popupVolumes()->showPopup();
+    }
+    void updateTabViewPath(const QString& path) override
+    {
+        if (pane_)
+            pane_->updateTabViewPath(path);
+    }
+    void reloadConfigAll() override
+    {
+        if (pane_)
+            pane_->reloadConfigAll();
+    }
+
+private:
+    static qint64 menuTag(const QObject* sender)
+    {
+        const QVariant tag = sender ? sender->property("tag") : QVariant();
+        return tag.isValid() ? tag.toLongLong() : 0;
+    }
+
+    QPointer<PaneController> pane_;
+};
+
+class PaneFileViewAccess : public FileViewAccess {
+public:
+    FileViewController* fileViewOfWidget(const QWidget* widget) const override
+    {
+        if (!widget)
+            return nullptr;
+        for (PaneController* pane : {windowPaneHost().leftPane(), windowPaneHost().rightPane()}) {
+            if (!pane)
+                continue;
+            const QWidget* shown = pane->fileView();
+            if (shown && (widget == shown || shown->isAncestorOf(widget)))
+                return pane->fileViewController();
+        }
+        return nullptr;
+    }
+
+    QWidget* currentView(FileViewController* view) const override
+    {
+        for (PaneController* pane : {windowPaneHost().leftPane(), windowPaneHost().rightPane()})
+            if (pane && view && pane->fileViewController() == view)
+                return pane->fileView();
+        return nullptr;
+    }
+
+    std::vector<std::shared_ptr<FileData>> selectedItems(FileViewController* view) const override
+    {
+        std::vector<std::shared_ptr<FileData>> items;
+        if (!view)
+            return items;
+        const FileViewController::Rows& rows = view->listFiles();
+        for (const std::shared_ptr<FileData>& row : rows)
+            if (row->Marked() && !row->isUpDirectory())
+                items.push_back(row);
+        if (!items.empty())
+            return items;
+        const qint64 cursor = cursorRow(view);
+        if (cursor >= 0 && cursor < qint64(rows.size()) && !rows.at(size_t(cursor))->isUpDirectory())
+            items.push_back(rows.at(size_t(cursor)));
+        return items;
+    }
+
+    qint64 selectedIndex(FileViewController* view) const override { return view ? cursorRow(view) : -1; }
+
+    bool selectItem(FileViewController* view, const QString& fileName) override
+    {
+        return view && (view->*&FileViewHooks::selectItem)(fileName);
+    }
+
+    void sortByColumn(FileViewController* view, const QString& column, bool toggle) override
+    {
+        if (view)
+            (view->*&FileViewHooks::sortByColumn)(column, toggle);
+    }
+
+    // The context menu, the redraw of the rows and the thumbnail size come
+    // with the list and thumbnail views.
+    void popupMenu(FileViewController*) override {}
+    void reloadData(FileViewController*) override {}
+    void updateThumbnailSize(FileViewController*) override {}
+};
+
+} // namespace
+
+PanesFactory appPanesFactory()
+{
+    setPaneHost(&windowPaneHost());
+    PanesFactory factory;
+    factory.createPane = [](PaneSide side) -> std::unique_ptr<PaneAccess> {
+        auto* pane = new PaneController;
+        (side == PaneSide::Left ? windowPaneHost().left : windowPaneHost().right) = pane;
+        return std::make_unique<PaneControllerAccess>(pane);
+    };
+    factory.panesCreated = [] {
+        // The left pane starts first; each knows its side by then.
+        for (PaneController* pane : {windowPaneHost().leftPane(), windowPaneHost().rightPane()})
+            if (pane)
+                pane->awakeFromNib();
+    };
+    factory.createFileViewAccess = [] { return std::make_unique<PaneFileViewAccess>(); };
+    return factory;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// What the application shell needs of a pane and of a file view beyond the
+// public interface of FileViewController. The shell works through these two
+// small interfaces only, so its routing and validation run against simple
+// stand-ins in tests; the real panes are connected through panesFactory().
+#include "model/FileData.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FileViewController;
+class QObject;
+class QWidget;
+
+// One of the two panes of the main window.
+class PaneAccess {
+public:
+    virtual ~PaneAccess() = default;
+
+    // The pane's whole view: tab bar, location bar and the tabs' views.
+    virtual QWidget* view() const = 0;
+    // The selected tab's file view; null when the pane has no selected tab.
+    virtual FileViewController* fileViewController() const = 0;
+    // The widget that shows the selected tab's folder (the list, or the
+    // thumbnail view in thumbnail mode).
+    virtual QWidget* fileView() const = 0;
+
+    // The tab list into and out of the settings.
+    virtual void saveSetting() = 0;
+
+    // The pane's flag that enables the Unmount command.
+    virtual bool isUnmountable() const = 0;
+    // The reopen command would find a closed tab.
+    virtual bool canReopenClosedTab() const = 0;
+
+    // The commands the shell forwards unchanged: cmdQuickBookmark:,
+    // cmdQuickBookmarkMenu:, cmdGotoSpecialFolder:, cmdUnmountVolume: and
+    // cmdReopenClosedTab:.
+    virtual void perform(const QString& action, QObject* sender) = 0;
+    // Opens the volume pop-up's menu as a click on it would.
+    virtual void clickVolumesPopup() = 0;
+    // Reloads every tab whose folder is the path.
+    virtual void updateTabViewPath(const QString& path) = 0;
+    // Takes the theme and options the preferences changed.
+    virtual void reloadConfigAll() = 0;
+};
+
+// The file views' side.
+class FileViewAccess {
+public:
+    virtual ~FileViewAccess() = default;
+
+    // The file view whose list or thumbnail view the widget is; null for
+    // any other widget.
+    virtual FileViewController* fileViewOfWidget(const QWidget* widget) const = 0;
+    // The view's list or thumbnail view, whichever shows its folder.
+    virtual QWidget* currentView(FileViewController* view) const = 0;
+    // The marked items, or the cursor item when none is marked (never "..").
+    virtual std::vector<std::shared_ptr<FileData>> selectedItems(FileViewController* view) const = 0;
+    // The cursor row, -1 when there is none.
+    virtual qint64 selectedIndex(FileViewController* view) const = 0;
+    virtual bool selectItem(FileViewController* view, const QString& fileName) = 0;
+    virtual void sortByColumn(FileViewController* view, const QString& column, bool toggle) = 0;
+    virtual void popupMenu(FileViewController* view) = 0;
+    // Redraws the rows (relative dates change with the clock).
+    virtual void reloadData(FileViewController* view) = 0;
+    virtual void updateThumbnailSize(FileViewController* view) = 0;
+};
+
+enum class PaneSide { Left, Right };
+
+// How the shell gets its panes and file-view access.
+struct PanesFactory {
+    // Makes one pane; the left one is made first.
+    std::function<std::unique_ptr<PaneAccess>(PaneSide side)> createPane;
+    // Both panes are in the window: each may start (restore its tabs).
+    std::function<void()> panesCreated;
+    std::function<std::unique_ptr<FileViewAccess>()> createFileViewAccess;
+};

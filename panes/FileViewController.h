@@ -1,0 +1,367 @@
+#pragma once
+// The file view of one tab: it shows one folder and keeps it current.
+//
+// chDir decides which folder is shown, reads its names on a loader thread
+// while the main thread waits, builds the rows and puts back the cursor,
+// marks, sort order, history entry, folder watch and display mode. The view
+// keeps a folder history of its own, reloads itself when its folder changes
+// on disk (FolderWatcher.h), and keeps the marks of the rows across a reload.
+//
+// Loading, history, sorting, the cursor and the marks run headless: the
+// rows, the list's model and its cursor (the model's selection) exist without
+// a widget. The widgets (the list, the status line and its volume gauge, the
+// sort pop-up) are made on first use and shown by whoever embeds them. What
+// the pane, the preview window and the background workers add reaches the
+// controller through the virtual hooks at the end of the class; each does
+// nothing until its owner fills it in.
+//
+// Ownership: views are shared (create()). The folder watch holds the views
+// registered on it, and a worker holds its view until it ends, so a closed
+// tab's view lives until the last holder lets go; it is then deleted on the
+// main thread's event loop, never on a worker.
+//
+// Threads: everything is main-thread only, except the accessors of the
+// string fields and the two worker counters, which any thread may use.
+#include "model/FileData.h"
+#include "panes/FileListMarks.h"
+#include "panes/FileListView.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FileListModel;
+class QComboBox;
+class QItemSelectionModel;
+class QKeyEvent;
+class QLabel;
+class QProgressBar;
+class QThread;
+class QTimer;
+
+class FileViewController : public QObject,
+                           public std::enable_shared_from_this<FileViewController>,
+                           public FileListHandler {
+    Q_OBJECT
+public:
+    using Rows = std::vector<std::shared_ptr<FileData>>;
+
+    // A new view in its initial state, on the home folder but with nothing
+    // loaded yet. View may be a subclass (tests override hooks).
+    template <class View = FileViewController, class... Args>
+    static std::shared_ptr<View> create(Args&&... args)
+    {
+        return std::shared_ptr<View>(new View(std::forward<Args>(args)...),
+                                     [](View* view) { view->deleteLater(); });
+    }
+    ~FileViewController() override;
+
+    // --- Loading ---------------------------------------------------------
+
+    // Shows a folder. A null path reloads in place, and so does a path equal
+    // to currentPath; ".." goes to the parent; a path beginning with "/" is
+    // absolute; anything else is a name inside currentPath. YES once a folder
+    // is shown; NO when no readable folder was found (the view is then
+    // unchanged) or the load was cancelled (the rows stay).
+    bool chDir(const QString& path);
+
+    // The names the loader read last time, "." and ".." included.
+    const QStringList& files() const { return files_; }
+
+    // --- Reloading, history and queries ------------------------------------
+
+    // Reload in place (chDir with a null path).
+    bool refresh();
+    // The folder-change debounce timer's action: a reload in place.
+    void refreshTimerFunc();
+    bool canGoBack() const;
+    bool canGoNext() const;
+    void goBack();
+    void goNext();
+    // Cancels the folder-size worker without waiting for its end.
+    void stopCalcSubDir();
+
+    // Folders in visiting order, oldest first, at most 40; curHistory is the
+    // 1-based position of the current entry, 0 while the list is empty.
+    const QStringList& dirHistory() const { return dirHistory_; }
+    qint64 curHistory() const { return curHistory_; }
+    bool isNavigating() const { return isNavigating_; }
+
+    // Marks kept across a reload: the file names of the marked rows.
+    void saveMarks();
+    void restoreMarks();
+
+    // The nearest readable ancestor of a path: its parents from the nearest
+    // up, the first that may be read. A path of at most one character comes
+    // back unchanged, a null path as null. Readability, not folder-ness.
+    static QString getValidDirectory(const QString& path);
+
+    // --- Folder watch ----------------------------------------------------------
+
+    // Leaves the folder watch; the pane calls it when the tab closes.
+    void uninstallFileMonitor();
+    // A change in the watched folder: (re)starts the 0.5 s debounce timer.
+    void refreshByMonitor();
+    // The folder whose watch the view is on; null when it is on none.
+    QString monitoredPath() const { return monitoredPath_; }
+    // The watch's own notice that its record went away (the kernel dropped the
+    // watch): the view is on no watch now and reloads after the debounce,
+    // which registers it again on whatever folder it then shows.
+    void folderWatchDropped();
+    bool isRefreshPending() const;
+
+    // --- Fields ----------------------------------------------------------------
+
+    QString currentPath() const;
+    void setCurrentPath(const QString& path);
+    QString lastPath() const;
+    void setLastPath(const QString& path);
+    QString colSortBy() const;
+    void setColSortBy(const QString& column);
+    QString typedString() const;
+    void setTypedString(const QString& text);
+
+    // Ascending flag per column: 0 Icon, 1 Name, 2 Ext, 3 Size, 4 Date, 5 Kind.
+    const std::array<bool, 6>& arColSortType() const { return arColSortType_; }
+    void setColSortType(int column, bool ascending);
+
+    // The rows; index = row, the ".." row first except at "/".
+    const Rows& listFiles() const { return listFiles_; }
+    bool isThumbnialView() const { return isThumbnialView_; }
+
+    std::atomic<qint64> countOfIconProcessed{0};
+    std::atomic<qint64> countOfCalcPkgNeed{0};
+    qint64 flagMovingMark() const { return _flagMovingMark; }
+
+    // --- Sorting and the list's data source (FileViewControllerSort.cpp) -----
+
+    // Sorts the rows by a column identifier ("Name" ... "Kind"; null: the
+    // current column), flipping its direction first when toggle is YES. A
+    // column given by name keeps the cursor on its item.
+    virtual void sortByColumn(const QString& column, bool toggle);
+    // The same with the direction given.
+    void sortByColumnAscending(const QString& column, bool ascending);
+    // A header click: any column but Icon sorts, flipping its direction.
+    void tableViewDidClickTableColumn(int column) override;
+    // The sort pop-up's action: a sort tag from 0 to 9 (FileListSort.h).
+    void cmdSortBy(qint64 tag);
+    // The tag of the current sort, -1 when colSortBy is no sort column.
+    qint64 getSortByType() const;
+    // The sort pop-up shows the current sort.
+    void updateSortByPopup();
+
+    qint64 numberOfRowsInTableView() const { return qint64(listFiles_.size()); }
+    // The theme's row height, at least 20.
+    qint64 tableViewHeightOfRow(qint64 row) override;
+    // The row's record with its column field set for the column about to be
+    // drawn (a known identifier); null for a row outside the list.
+    FileData* objectValueForTableColumn(const QString& identifier, qint64 row);
+
+    // The widgets of the view, made on first use without a parent; whoever
+    // embeds them becomes their parent. The view deletes those still alive
+    // when it goes.
+    // currentView: the widget that shows the folder (the list in list mode).
+    QWidget* currentView();
+    FileListView* fileView();
+    // The sort pop-up, shown in thumbnail mode only (hidden when made).
+    QComboBox* popupSortBy();
+    // The list's model and its cursor (selection), which exist without a
+    // widget.
+    FileListModel* listModel();
+    QItemSelectionModel* listSelection();
+
+    // --- Cursor, marks and status line (FileViewControllerMarks.cpp) -----------
+
+    // The cursor row of the active view, -1 for none.
+    virtual qint64 selectedIndex();
+    // Null deselects every row; otherwise the rows become the cursor,
+    // replacing it unless extending.
+    virtual void selectIndexes(const std::optional<std::vector<qint64>>& indexes, bool byExtendingSelection);
+    // Scrolls the row into view, keeping 4 rows above and below it in view
+    // where the list allows.
+    virtual void scrollToVisible(qint64 index);
+    // The cursor to the row of that file name ("" is the ".." row): an exact
+    // match first, else one ignoring case. NO when none matches.
+    virtual bool selectItem(const QString& fileName);
+    void setNeedsDisplay();
+    void reloadData();
+    // Redraws those rows (whole rows, whatever the columns).
+    void reloadDataForIndexes(const std::vector<qint64>& rows, const std::vector<int>& columns);
+    // The rows that fit on one page of the list.
+    qint64 numberOfShowItem();
+
+    // Marks by masks: every row but ".." whose file name contains a mask or
+    // matches it as a wildcard; null or no masks unmark everything.
+    void selectItems(const std::optional<QStringList>& masks);
+    // Toggles the marks of the rows passed over while the cursor moves from
+    // one row to another, then moves the cursor (FileListMarks.h).
+    void setMarkToggleItems(qint64 from, qint64 to);
+    void setFlagMovingMark(qint64 flag) { _flagMovingMark = flag; }
+
+    // The cursor's record, null when the cursor is on no row.
+    std::shared_ptr<FileData> selectedItem();
+    // The marked rows, else the cursor row unless it is "..".
+    std::vector<std::shared_ptr<FileData>> selectedItems();
+    std::vector<qint64> selectedItemIndexes();
+    // How many items selectedItems gives; hasFolder (may be null) tells
+    // whether one of them is a folder, package, volume or link to a folder.
+    int numberOfSelectedItems(bool* hasFolder);
+
+    // A volume of the pane's volume pop-up: its tag in volumePathsByTag and
+    // its title.
+    struct PaneVolume {
+        qint64 tag = 0;
+        QString title;
+    };
+
+    // Recounts the status line and the volume gauge. Marks changed other
+    // than through the operations above must be followed by
+    // setNeedsDisplay, reloadData or reloadDataForIndexes, which recount.
+    virtual void updateInfo();
+    QString infoText() const { return infoText_; }
+    int volumeLevel() const { return volumeLevel_; }
+    // The status line and the volume gauge, side by side in one bar.
+    QWidget* infoBar();
+    QLabel* txtInfo();
+    QProgressBar* lvlVolume();
+
+    // The tool tip of an item, for the list and the thumbnails.
+    static QString toolTipForItem(FileData& item);
+
+Q_SIGNALS:
+    // The list lost the keyboard focus (the application remembers the view
+    // as the last active one).
+    void resignedFirstResponder();
+    // The standard Select All reached the list.
+    void selectAllRequested();
+
+public:
+    // The list's calls (FileListHandler). The keys reach the view first: a
+    // handler answers YES for a key it leaves to the list. The key handlers
+    // and the double-click are hooks that leave everything to the list until
+    // the keyboard commands and the opening of items fill them in.
+    bool keyDownHandler(QKeyEvent* event) override;
+    bool keyUpHandler(QKeyEvent* event) override;
+    void doubleClickInTable() override;
+    void listResignedFirstResponder() override;
+    void listSelectAll() override;
+
+    // Folder -> YES for thumbnail mode: the display mode remembered for every
+    // folder shown in this run (written by the mode switch). Exact keys.
+    static QHash<QString, bool>& folderViewModes();
+    // The picture of every ".." row.
+    static QImage upFolderIcon();
+
+protected:
+    FileViewController();
+
+    // --- Hooks -------------------------------------------------------------
+    // Calls into the pane, the list view, the preview window and the
+    // background workers. Each answers as if that part did nothing.
+
+    // The pane: mark this view's tab busy or idle (processingTab:processing:
+    // with this view), and repaint its busy indicator now; the load's wait
+    // loop calls the repaint, because no events are handled while it waits.
+    virtual void processingTab(bool processing);
+    virtual void repaintProcessingTab();
+    virtual void updateTabBar();
+    virtual void updateVolumeBar();
+    // The application: close the own preview window.
+    virtual void closeQuickLook();
+    // The pane's volume pop-up: the tag and title of its selected volume;
+    // nothing when no volume is selected.
+    virtual std::optional<PaneVolume> selectedPaneVolume();
+    // The thumbnail view: rebuild its tool tip areas after a reload.
+    virtual void updateTooltips();
+    // Type-ahead: end it.
+    virtual void filterResetTimerProc();
+    // The folder tree: re-read a folder.
+    virtual void refreshTree(const QString& path);
+    // Background icons and sizes: schedule the work for the visible rows.
+    // The list calls it whenever it scrolls to a new position.
+    void onScroll() override;
+    // Thumbnail mode on or off (records the mode in folderViewModes).
+    virtual void setImageBrowserMode(bool thumbnail);
+    // Icons: the workspace's 22 x 22 icon for a path; the icon cache under
+    // "%@;%.f" of full path and Date seconds; the folder preview cache under
+    // the item's imageUID (full path "-%.f" of its own lstat seconds); the
+    // package size cache under "%@;%.f" like the icons.
+    virtual QImage iconForFile(const QString& fullPath);
+    virtual std::optional<QImage> cachedFileIcon(const QString& fullPath, qint64 dateSeconds);
+    virtual std::optional<QImage> cachedFolderPreview(const QString& fullPath, qint64 lstatSeconds);
+    virtual std::optional<quint64> cachedPackageSize(const QString& fullPath, qint64 dateSeconds);
+
+    // For the parts that reorder the rows in place (sorting) and the mode
+    // switch.
+    Rows& listFilesForUpdate() { return listFiles_; }
+    void setThumbnialView(bool on) { isThumbnialView_ = on; }
+
+private:
+    struct LoadJob;
+    struct RowBuild;
+    static void loadFilesThread(LoadJob& job);
+    // Runs the loader for path; the folder actually read (a symbolic link's
+    // target) in path. NO when the load was cancelled.
+    bool readFolder(QString& path);
+    void buildRows(RowBuild& build);
+    void followShownFolder(const QString& shownPath);
+    void recordVisit(bool isReload);
+    bool chooseDisplayMode(bool isReload, qint64 mediaCount, bool& decidedByPictures);
+    void stopWorkers();
+
+    // Sorting (FileViewControllerSort.cpp).
+    enum class SortDirectionChange { Keep, Flip, Set };
+    void applySort(const QString& column, SortDirectionChange change, bool ascending);
+    // The cursor, marks and status line (FileViewControllerMarks.cpp).
+    void selectRows(const std::vector<qint64>& rows, bool extending);
+    const filelist::MarkTally& markTally();
+    void markTallyChanged();
+    void refreshStatusLine();
+
+    mutable QMutex fieldLock_; // the string fields, read by workers
+    std::array<bool, 6> arColSortType_{false, true, false, false, false, false};
+    QString colSortBy_;
+    QString currentPath_;
+    QString lastPath_;
+    Rows listFiles_;
+    QString typedString_;
+    QStringList dirHistory_;
+    qint64 curHistory_ = 0;
+    bool isNavigating_ = false;
+    QPointer<QThread> threadLoad_;
+    QStringList files_;
+    QPointer<QThread> threadIcon_;
+    QPointer<QThread> threadPkgSize_;
+    qint64 _flagMovingMark = 0;
+    QStringList saveMarks_;
+    QString saveMarksFolder_; // the folder the saved marks belong to
+    QTimer* refreshTimer_ = nullptr;
+    bool isThumbnialView_ = false;
+
+    QString monitoredPath_; // null while on no watch
+
+    // The list's side, made on first use.
+    FileListModel* listModel_ = nullptr;
+    QItemSelectionModel* listSelection_ = nullptr;
+    QPointer<FileListView> fileView_;
+    QPointer<QComboBox> popupSortBy_;
+    QPointer<QWidget> infoBar_;
+    QPointer<QLabel> txtInfo_;
+    QPointer<QProgressBar> lvlVolume_;
+    // The status line's running totals, valid until the rows change in a way
+    // they were not told of.
+    filelist::MarkTally markTally_;
+    bool markTallyValid_ = false;
+    bool infoRecountQueued_ = false;
+    QString infoText_;
+    int volumeLevel_ = 0;
+};

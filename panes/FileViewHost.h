@@ -1,0 +1,48 @@
+#pragma once
+// What a file view's keys and double-clicks ask of the application: moving
+// the focus to the other pane, the application's commands by action name,
+// file jobs, the own preview window and the pane's tabs. The application
+// controller implements it and installs itself with setFileViewHost; until
+// then every call gets the answer of an application that does nothing, so a
+// file view also works on its own, as in tests.
+//
+// Main thread only.
+#include <QString>
+
+class FileViewController;
+
+class FileViewHost {
+public:
+    virtual ~FileViewHost() = default;
+
+    // The opposite pane's current view takes the keyboard focus, and the own
+    // preview window closes (focusAnotherPane:).
+    virtual void focusAnotherPane(FileViewController* view) { (void)view; }
+    // One of the application's commands, with the file view as its sender:
+    // "cmdHome:", "cmdTrash:", "cmdView:" (the preview window for the view's
+    // selection) and "cmdQuickBookmark:" (the pane's quick menu at the
+    // pointer).
+    virtual void performCommand(const QString& action, FileViewController* sender)
+    {
+        (void)action;
+        (void)sender;
+    }
+    // A file job on the active view's selection (doFileWork:): 0 copy,
+    // 1 move, 2 delete, 3 trash.
+    virtual void doFileWork(int jobType) { (void)jobType; }
+    // The own preview window is on screen (isQuickLookVisible).
+    virtual bool isQuickLookVisible() const { return false; }
+    // The pane showing the view selects its previous (YES) or next tab
+    // (selectNextTab: of that pane).
+    virtual void selectNextTab(FileViewController* view, bool backwards)
+    {
+        (void)view;
+        (void)backwards;
+    }
+};
+
+// The installed host, or a do-nothing one; never null.
+FileViewHost* fileViewHost();
+// Installs the host (null restores the do-nothing one). The host must outlive
+// its installation.
+void setFileViewHost(FileViewHost* host);
