@@ -151,13 +151,11 @@ void AppController::doFileWork(int jobType)
             }
     } else {
         const bool trash = jobType == ActionTypeTrash;
-        const int answer = trash ? runMessageBoxWithImage(questionImage(QStringLiteral("recycle-bin")), tr("TRASH"),
-                                                          tr("Do you want to remove selected items to Trash ?"),
-                                                          MsgBoxTypeYesNo, 0)
-                                 : runMessageBoxWithImage(questionImage(QStringLiteral("shredder")), tr("DELETE"),
-                                                          tr("Do you really want to delete selected items immediately ?"),
-                                                          MsgBoxTypeYesNo, 0);
-        if (answer != 1)
+        const QImage image = questionImage(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"));
+        const QString title = trash ? tr("TRASH") : tr("DELETE");
+        const QString question = trash ? tr("Do you want to remove selected items to Trash ?")
+                                       : tr("Do you really want to delete selected items immediately ?");
+        if (runMessageBoxWithImage(image, title, question, MsgBoxTypeYesNo, 0) != 1)
             return;
     }
     runAction(action);

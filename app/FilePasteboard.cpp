@@ -29,7 +29,10 @@ QString folderOf(const QString& path)
 }
 
 // Something is at the path, a dangling link included.
-bool isNameTaken(const QString& path) { return platform::fileStatus(path, platform::LinkMode::DoNotFollow).has_value(); }
+bool isNameTaken(const QString& path)
+{
+    return platform::fileStatus(path, platform::LinkMode::DoNotFollow).has_value();
+}
 
 QString realPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 

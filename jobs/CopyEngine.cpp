@@ -1,5 +1,7 @@
 #include "jobs/CopyEngine.h"
 
+#include "util/PathComponents.h"
+
 #include "jobs/AuthorizationCommand.h"
 #include "jobs/CopyRoutines.h"
 #include "model/Settings.h"
@@ -19,19 +21,11 @@ using platform::fileOps;
 
 namespace {
 
+using pathtext::parentFolder;
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("CopyEngine", text);
-}
-
-QByteArray parentFolder(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArray(".");
-    if (slash == 0)
-        return QByteArray("/");
-    return path.left(slash);
 }
 
 bool statusOf(const QByteArray& path, FileInfo& info, FollowLinks follow)

@@ -1,5 +1,7 @@
 #include "jobs/CopyPanel.h"
 
+#include "util/PathComponents.h"
+
 #include "jobs/JobShell.h"
 #include "model/RecentList.h"
 #include "model/Settings.h"
@@ -29,6 +31,9 @@
 
 namespace {
 
+using pathtext::joinPath;
+using pathtext::lastComponent;
+
 constexpr int kMenuIconSide = 22;
 constexpr int kPictureSide = 64;
 constexpr int kMaskListLimit = 11;
@@ -38,16 +43,6 @@ QString parentOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString lastComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString joinPath(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 QIcon menuIcon(const QString& path)

@@ -1,5 +1,7 @@
 #include "jobs/CopyProgPanel.h"
 
+#include "util/PathComponents.h"
+
 #include "jobs/ActionProgress.h"
 #include "jobs/ConflictPanelDelegate.h"
 #include "jobs/CopyEngine.h"
@@ -24,6 +26,8 @@
 
 namespace {
 
+using pathtext::lastComponent;
+
 constexpr int kFileBarMaximum = 500;
 
 std::function<double()>& speedClockSeam()
@@ -43,14 +47,6 @@ double speedClockNow()
 // several jobs running the texts together change at most once a second.
 // Main thread only.
 double g_lastSpeedText = 0.0;
-
-QString lastComponent(const QString& path)
-{
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
-        trimmed.chop(1);
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 } // namespace
 

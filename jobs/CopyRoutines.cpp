@@ -1,5 +1,7 @@
 #include "jobs/CopyRoutines.h"
 
+#include "util/PathComponents.h"
+
 #include "model/Settings.h"
 #include "platform/FileOps.h"
 #include "util/PathHelpers.h"
@@ -18,28 +20,9 @@ using platform::fileOps;
 
 namespace {
 
-QByteArray joinPath(const QByteArray& folder, const QByteArray& name)
-{
-    if (folder.endsWith('/'))
-        return folder + name;
-    return folder + '/' + name;
-}
-
-QByteArray lastComponent(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QByteArray parentFolder(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArray(".");
-    if (slash == 0)
-        return QByteArray("/");
-    return path.left(slash);
-}
+using pathtext::joinPath;
+using pathtext::lastComponent;
+using pathtext::parentFolder;
 
 QString displayPath(const QByteArray& path)
 {

@@ -1,5 +1,7 @@
 #include "jobs/DeleteEngine.h"
 
+#include "util/PathComponents.h"
+
 #include "jobs/AuthorizationCommand.h"
 #include "jobs/TrashDestination.h"
 #include "platform/FileOps.h"
@@ -16,10 +18,7 @@ using platform::fileOps;
 
 namespace {
 
-QByteArray joinPath(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
+using pathtext::joinPath;
 
 // The item itself, never what a link points to: a link to a folder is
 // removed as a link.

@@ -1,5 +1,7 @@
 #include "jobs/TrashDestination.h"
 
+#include "util/PathComponents.h"
+
 #include "platform/FileOps.h"
 #include "platform/MountTable.h"
 #include "platform/PrivilegedRunner.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 
 namespace {
+
+using pathtext::lastComponent;
 
 bool lexists(const QString& path)
 {
@@ -52,11 +56,6 @@ QString freeName(const QString& trashFolder, const QString& name, const QDateTim
     for (int n = 2; !isFreeTrashName(trashFolder, candidate); ++n)
         candidate = stamped + QLatin1Char(' ') + QString::number(n) + dotted;
     return candidate;
-}
-
-QString lastComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace

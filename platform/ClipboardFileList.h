@@ -22,8 +22,8 @@ namespace platform {
 
 // Our own type of the file list.
 inline constexpr char fileListMimeType[] = "application/x-fernhollow-file-list";
-// Names no real item: the first component cannot be a folder of "/" that
-// anyone makes, and the array is the only place it ever appears.
+// Stands for no item: it is only ever an element of our own array, where it
+// says that the list was cut.
 inline constexpr char cutMarkerPath[] = "/!@#$/CUT_MAGIC";
 
 // The clipboard contents for the paths; with cut the marker ends our array

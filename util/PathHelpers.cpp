@@ -1,5 +1,7 @@
 #include "util/PathHelpers.h"
 
+#include "util/PathComponents.h"
+
 #include "platform/MountTable.h"
 #include "util/KindCache.h"
 
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using pathtext::lastComponent;
 
 QByteArray native(const QString& path)
 {
@@ -46,14 +50,6 @@ QString parentOf(const QString& path)
     if (slash == 0)
         return QStringLiteral("/");
     return clean.left(slash);
-}
-
-QString lastComponent(const QString& path)
-{
-    QString clean = path;
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
-        clean.chop(1);
-    return clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // Reads a link's text into a buffer sized from lstat, growing it for links

@@ -4,7 +4,6 @@
 // dialog, questions and job panels over real temporary folders.
 #include "FakePanes.h"
 
-#include "app/FilePasteboard.h"
 #include "app/MainWindow.h"
 #include "jobs/ConflictPanelDelegate.h"
 #include "jobs/CopyPanel.h"
@@ -400,8 +399,8 @@ TEST_F(FileJobCommandsTest, AnExistingTargetAsksWhileQuittingIsRefused)
         BoxAnswerer boxes = BoxAnswerer::always(true);
         EXPECT_FALSE(controller->windowShouldClose());
         EXPECT_EQ(boxes.titles, QStringList{"WARNING"});
-        EXPECT_EQ(boxes.messages,
-                  QStringList{"File job is working now\nYou cannot quit application before file job has been finished."});
+        EXPECT_EQ(boxes.messages.value(0),
+                  "File job is working now\nYou cannot quit application before file job has been finished.");
     }
 
     panel->conflictSheet()->skipButton->click();
@@ -460,7 +459,7 @@ TEST_F(FileJobCommandsTest, CopyCutAndPasteBetweenThePanes)
         BoxAnswerer boxes = BoxAnswerer::always(false);
         controller->performCommand("paste:", nullptr);
         EXPECT_EQ(boxes.titles, QStringList{"Cut & Paste"});
-        EXPECT_EQ(boxes.messages, QStringList{"Do you really want to paste items ?\nIt's accompanied by moving files."});
+        EXPECT_EQ(boxes.messages.value(0), "Do you really want to paste items ?\nIt's accompanied by moving files.");
         EXPECT_TRUE(controller->listFileJobWindows.isEmpty());
         ASSERT_TRUE(platform::fileListFromMimeData(clipboard->mimeData()));
         EXPECT_TRUE(platform::fileListFromMimeData(clipboard->mimeData())->cut);
@@ -528,7 +527,8 @@ TEST_F(FileJobCommandsTest, PasteFromOtherSourcesAndWhatItRefuses)
     // Names from two folders: each copied from its own; the job shows the
     // first one's folder.
     {
-        std::unique_ptr<QMimeData> drop(platform::fileListMimeData({tree.path("one/a.txt"), tree.path("two/b.txt")}, false));
+        const QStringList names = {tree.path("one/a.txt"), tree.path("two/b.txt")};
+        std::unique_ptr<QMimeData> drop(platform::fileListMimeData(names, false));
         ASSERT_TRUE(controller->pasteFrom(drop.get(), tree.path("dst")));
         CopyProgPanel* panel = onlyCopyPanel();
         ASSERT_TRUE(panel);
@@ -601,8 +601,8 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
 {
     QDir().mkpath(trashFiles() + "/old-folder");
     QDir().mkpath(trashInfo());
-    for (const QString& path : {trashFiles() + "/old.txt", trashFiles() + "/old-folder/x", trashInfo() + "/old.txt.trashinfo",
-                                trashInfo() + "/old-folder.trashinfo"}) {
+    for (const QString& path : {trashFiles() + "/old.txt", trashFiles() + "/old-folder/x",
+                                trashInfo() + "/old.txt.trashinfo", trashInfo() + "/old-folder.trashinfo"}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -618,7 +618,7 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
         BoxAnswerer boxes = BoxAnswerer::always(yes);
         controller->performCommand("cmdEmptyTrash:", nullptr);
         EXPECT_EQ(boxes.titles, QStringList{"Empty Trash"});
-        EXPECT_EQ(boxes.messages, QStringList{"Do you really want to empty trash bin ?\nYou cannot get those items back"});
+        EXPECT_EQ(boxes.messages.value(0), "Do you really want to empty trash bin ?\nYou cannot get those items back");
         if (yes)
             EXPECT_TRUE(waitFor([&] { return trashEntries().isEmpty(); }, jobTimeoutMs));
         else
