@@ -87,6 +87,12 @@ public:
         controller_->performCommand(action, sender);
     }
     void doFileWork(int jobType) override { controller_->doFileWork(jobType); }
+    void selectNextTab(FileViewController* view, bool backwards) override
+    {
+        for (PaneAccess* pane : {controller_->leftPane.get(), controller_->rightPane.get()})
+            if (pane && view && pane->fileViewController() == view)
+                pane->selectNextTab(backwards);
+    }
 
 private:
     AppController* controller_;

@@ -35,6 +35,11 @@ QWidget* AppController::firstResponder(QWidget* of) const
 
 void AppController::trackFocus(QWidget* old, QWidget* now)
 {
+    // A list that loses the focus stays the one commands act on while the
+    // folder tree has it.
+    if (fileViews_ && old)
+        if (FileViewController* view = fileViews_->fileViewOfWidget(old))
+            lastFileView = view;
     if (qobject_cast<QMenuBar*>(now)) {
         if (old && !qobject_cast<QMenuBar*>(old))
             focusBeforeMenuBar_ = old;

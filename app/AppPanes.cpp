@@ -14,17 +14,6 @@
 
 namespace {
 
-// The file view's cursor, selection and sort entry points are its own
-// hooks, which the list view fills in; the shell calls them through the
-// base class.
-struct FileViewHooks : FileViewController {
-    using FileViewController::selectedIndex;
-    using FileViewController::selectItem;
-    using FileViewController::sortByColumn;
-};
-
-qint64 cursorRow(FileViewController* view) { return (view->*&FileViewHooks::selectedIndex)(); }
-
 class WindowPaneHost : public PaneHost {
 public:
     PaneController* leftPane() const override { return left; }
@@ -73,6 +62,11 @@ public:
     }
     bool isUnmountable() const override { return pane_ && pane_->isUnmountable(); }
     bool canReopenClosedTab() const override { return !PaneController::closedTabPaths().isEmpty(); }
+    void selectNextTab(bool backwards) override
+    {
+        if (pane_)
+            pane_->selectNextTab(backwards);
+    }
     void perform(const QString& action, QObject* sender) override
     {
         if (!pane_)
@@ -141,38 +135,31 @@ public:
 
     std::vector<std::shared_ptr<FileData>> selectedItems(FileViewController* view) const override
     {
-        std::vector<std::shared_ptr<FileData>> items;
-        if (!view)
-            return items;
-        const FileViewController::Rows& rows = view->listFiles();
-        for (const std::shared_ptr<FileData>& row : rows)
-            if (row->Marked() && !row->isUpDirectory())
-                items.push_back(row);
-        if (!items.empty())
-            return items;
-        const qint64 cursor = cursorRow(view);
-        if (cursor >= 0 && cursor < qint64(rows.size()) && !rows.at(size_t(cursor))->isUpDirectory())
-            items.push_back(rows.at(size_t(cursor)));
-        return items;
+        return view ? view->selectedItems() : std::vector<std::shared_ptr<FileData>>();
     }
 
-    qint64 selectedIndex(FileViewController* view) const override { return view ? cursorRow(view) : -1; }
+    qint64 selectedIndex(FileViewController* view) const override { return view ? view->selectedIndex() : -1; }
 
     bool selectItem(FileViewController* view, const QString& fileName) override
     {
-        return view && (view->*&FileViewHooks::selectItem)(fileName);
+        return view && view->selectItem(fileName);
     }
 
     void sortByColumn(FileViewController* view, const QString& column, bool toggle) override
     {
         if (view)
-            (view->*&FileViewHooks::sortByColumn)(column, toggle);
+            view->sortByColumn(column, toggle);
     }
 
-    // The context menu, the redraw of the rows and the thumbnail size come
-    // with the list and thumbnail views.
+    void reloadData(FileViewController* view) override
+    {
+        if (view)
+            view->reloadData();
+    }
+
+    // The context menu and the thumbnail size come with the mouse and
+    // thumbnail views.
     void popupMenu(FileViewController*) override {}
-    void reloadData(FileViewController*) override {}
     void updateThumbnailSize(FileViewController*) override {}
 };
 

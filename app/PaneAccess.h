@@ -46,6 +46,8 @@ public:
     virtual void updateTabViewPath(const QString& path) = 0;
     // Takes the theme and options the preferences changed.
     virtual void reloadConfigAll() = 0;
+    // Selects the tab after (or before) the selected one, wrapping around.
+    virtual void selectNextTab(bool backwards) = 0;
 };
 
 // The file views' side.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
@@ -73,6 +74,8 @@ FileListView::FileListView(FileListModel* model, QItemSelectionModel* selection,
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
+    // Hangul and other composed text reaches the type-ahead.
+    setAttribute(Qt::WA_InputMethodEnabled);
     setAlternatingRowColors(false);
     setAccessibleName(QCoreApplication::translate("FileListView", "File List"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -220,6 +223,30 @@ void FileListView::paintRow(QPainter& painter, int row, const QRect& rowRect)
 
 // --- Keys, focus, mouse -----------------------------------------------------------
 
+bool FileListView::event(QEvent* event)
+{
+    // Tab and Shift+Tab would move the focus along the window's focus chain
+    // before any key handler saw them; the file view sends them to the other
+    // pane instead.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void FileListView::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text composed with an input method (Hangul, kana, ...) arrives here
+    // instead of as keys; the committed part goes to the type-ahead.
+    if (!event->commitString().isEmpty())
+        handler_->textInputHandler(event->commitString());
+    event->accept();
+}
+
 void FileListView::keyPressEvent(QKeyEvent* event)
 {
     if (!handler_->keyDownHandler(event)) {
@@ -260,6 +287,8 @@ void FileListView::focusOutEvent(QFocusEvent* event)
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    clickedRow_ = hit.isValid() ? hit.row() : -1;
     handler_->doubleClickInTable();
 }
 

@@ -34,6 +34,8 @@ public:
     // it itself.
     virtual bool keyDownHandler(QKeyEvent* event) = 0;
     virtual bool keyUpHandler(QKeyEvent* event) = 0;
+    // Text an input method committed, read like the characters of a key.
+    virtual void textInputHandler(const QString& text) { (void)text; }
     // A click on a column header (logical column index).
     virtual void tableViewDidClickTableColumn(int column) = 0;
     // The list scrolled to a new position.
@@ -83,6 +85,9 @@ public:
     // Test seam: forget the in-process copy, so the next list reads the file.
     static void forgetSharedColumnLayout();
 
+    // The row under the last double-click, -1 when it hit no row.
+    qint64 clickedRow() const { return clickedRow_; }
+
     // Where a rubber band started, (-1, -1) when none.
     QPointF shapeStartPoint{-1, -1};
 
@@ -90,6 +95,8 @@ public Q_SLOTS:
     void selectAll() override;
 
 protected:
+    bool event(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -115,4 +122,5 @@ private:
     int sortColumn_ = -1;
     bool sortAscending_ = true;
     QPoint rcClipView_; // the scroll position last reported
+    qint64 clickedRow_ = -1;
 };

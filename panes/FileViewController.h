@@ -25,12 +25,14 @@
 #include "model/FileData.h"
 #include "panes/FileListMarks.h"
 #include "panes/FileListView.h"
+#include "panes/KeyCodes.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -44,6 +46,7 @@ class QComboBox;
 class QItemSelectionModel;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QThread;
 class QTimer;
@@ -237,6 +240,47 @@ public:
     // The tool tip of an item, for the list and the thumbnails.
     static QString toolTipForItem(FileData& item);
 
+    // --- Keys and type-ahead (FileViewControllerKeys.cpp) ---------------------
+
+    // The key handlers as they read a key; YES when the key is left to the
+    // view that got it.
+    bool keyDown(const KeyPress& key);
+    bool keyUp(const KeyPress& key);
+    // The cursor to the first row whose file name contains the typed text
+    // (TypeAhead.h); NO when none does.
+    bool quickSearchFile();
+    // The cursor to the next such row after (backward: before) the cursor,
+    // wrapping round; NO when no other row matches.
+    bool quickSearchNextFile(bool backward);
+    // The filter field showing the typed text, a child of the list laid over
+    // its bottom edge; made with the list. Shown exactly while a type-ahead
+    // runs.
+    QLineEdit* txtFilter();
+    bool isFilterShown() const { return filterShown_; }
+
+    // --- Opening items (FileViewControllerOpen.cpp) ----------------------------
+
+    // Return, Enter and double-clicks: ".." goes up, folders and links to
+    // folders are entered, packages and files go to their applications, and
+    // the preview-open types show in the preview window first (OpenItems.h).
+    void openCurrentFileOnlyOne();
+    // The Open command: the cursor item to its default application, unless
+    // it is a plain folder, which is entered.
+    void openCurrentFileInSystem();
+    // Enters the cursor item as a folder when it is a package.
+    void showPackageContents();
+    // The selected items that exist, all at once to the named application.
+    void openCurrentFileWithApp(const QString& applicationName);
+    // The desktop file id of the application of that name (LaunchApp.h).
+    static std::optional<QString> bundleIdentifierForApplicationName(const QString& applicationName);
+    // The row's frame in the view that shows it; zero without that view.
+    QRect rectOfRow(qint64 row);
+    // The zoom of an opened row (OpenAnimation.h); nothing for -1.
+    void doubleClickAnimationEffect(qint64 row);
+    void doubleClickAnimationEffectInternal(const QImage& picture, const QRect& rect);
+    // The thumbnail view's double-click on an item; nothing for -1.
+    void imageBrowserCellWasDoubleClickedAtIndex(qint64 index);
+
 Q_SIGNALS:
     // The list lost the keyboard focus (the application remembers the view
     // as the last active one).
@@ -246,11 +290,10 @@ Q_SIGNALS:
 
 public:
     // The list's calls (FileListHandler). The keys reach the view first: a
-    // handler answers YES for a key it leaves to the list. The key handlers
-    // and the double-click are hooks that leave everything to the list until
-    // the keyboard commands and the opening of items fill them in.
+    // handler answers YES for a key it leaves to the list.
     bool keyDownHandler(QKeyEvent* event) override;
     bool keyUpHandler(QKeyEvent* event) override;
+    void textInputHandler(const QString& text) override;
     void doubleClickInTable() override;
     void listResignedFirstResponder() override;
     void listSelectAll() override;
@@ -282,8 +325,24 @@ protected:
     virtual std::optional<PaneVolume> selectedPaneVolume();
     // The thumbnail view: rebuild its tool tip areas after a reload.
     virtual void updateTooltips();
-    // Type-ahead: end it.
+    // Type-ahead: end it (the reset timer's action): the typed text and the
+    // filter field are emptied, the field hides and the timer stops.
     virtual void filterResetTimerProc();
+    // Thumbnail mode: swap list and thumbnails; the thumbnail grid's number
+    // of rows (0 without a grid); an item's frame in the thumbnail view and
+    // that view itself (none without it); a picture of a file at a size.
+    virtual void cmdToggleImageViewMode();
+    virtual qint64 numberOfThumbnailRows();
+    virtual QRect thumbnailItemFrame(qint64 index);
+    virtual QWidget* thumbnailView();
+    virtual QImage imageWithPath(const QString& path, const QSize& size);
+    // Background sizes: measure the folder of that row now.
+    virtual void calcSizeOfDir(qint64 row);
+    // The desktop: open one file or package with its default application;
+    // open files with the application of a desktop file id, or each with its
+    // default application without one.
+    virtual void workspaceOpenFile(const QString& path);
+    virtual void workspaceOpenFiles(const QStringList& paths, const std::optional<QString>& applicationId);
     // The folder tree: re-read a folder.
     virtual void refreshTree(const QString& path);
     // Background icons and sizes: schedule the work for the visible rows.
@@ -317,6 +376,13 @@ private:
     void recordVisit(bool isReload);
     bool chooseDisplayMode(bool isReload, qint64 mediaCount, bool& decidedByPictures);
     void stopWorkers();
+
+    // Keys (FileViewControllerKeys.cpp).
+    bool typeAheadKeyDown(const KeyPress& key, qint64 cursor);
+    bool keyCommand(const KeyPress& key, qint64 cursor);
+    void cursorTo(qint64 row);
+    void showTypedString();
+    void goToVolumeRoot();
 
     // Sorting (FileViewControllerSort.cpp).
     enum class SortDirectionChange { Keep, Flip, Set };
@@ -364,4 +430,9 @@ private:
     bool infoRecountQueued_ = false;
     QString infoText_;
     int volumeLevel_ = 0;
+
+    // Type-ahead.
+    QTimer* filterResetTimer_ = nullptr;
+    QPointer<QLineEdit> txtFilter_;
+    bool filterShown_ = false;
 };

@@ -22,20 +22,6 @@ std::optional<FileViewController::PaneVolume> FileViewController::selectedPaneVo
 
 void FileViewController::updateTooltips() {}
 
-bool FileViewController::keyDownHandler(QKeyEvent*)
-{
-    return true;
-}
-
-bool FileViewController::keyUpHandler(QKeyEvent*)
-{
-    return true;
-}
-
-void FileViewController::doubleClickInTable() {}
-
-void FileViewController::filterResetTimerProc() {}
-
 void FileViewController::refreshTree(const QString&) {}
 
 void FileViewController::onScroll() {}

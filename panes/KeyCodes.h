@@ -7,9 +7,9 @@
 // Option is Alt, Control is Meta and Shift is Shift.
 //
 // Keys without text in Qt (arrows, Home, End, Page Up and Down, Forward
-// Delete) get the private-use function-key character that the stored hotkeys
-// use for them as well. The type-ahead stage looks at the characters of every
-// key, and during a type-ahead the arrows must reach it: they walk the
+// Delete) get their private-use function-key character, as the stored
+// hotkeys write the arrows. The type-ahead stage looks at the characters of
+// every key, and during a type-ahead the arrows must reach it: they walk the
 // matches instead of moving the cursor.
 #include <QKeyEvent>
 #include <QString>
@@ -79,32 +79,6 @@ inline VirtualKey virtualKeyOfQtKey(int qtKey)
     case Qt::Key_Up: return VirtualKey::Up;
     default: return VirtualKey::None;
     }
-}
-
-// The Qt key that stands for a table key; 0 for None.
-inline int qtKeyOfVirtualKey(VirtualKey key)
-{
-    switch (key) {
-    case VirtualKey::Return: return Qt::Key_Return;
-    case VirtualKey::KeypadEnter: return Qt::Key_Enter;
-    case VirtualKey::Backslash: return Qt::Key_Backslash;
-    case VirtualKey::Tab: return Qt::Key_Tab;
-    case VirtualKey::Space: return Qt::Key_Space;
-    case VirtualKey::Grave: return Qt::Key_QuoteLeft;
-    case VirtualKey::Delete: return Qt::Key_Backspace;
-    case VirtualKey::Escape: return Qt::Key_Escape;
-    case VirtualKey::Home: return Qt::Key_Home;
-    case VirtualKey::PageUp: return Qt::Key_PageUp;
-    case VirtualKey::ForwardDelete: return Qt::Key_Delete;
-    case VirtualKey::End: return Qt::Key_End;
-    case VirtualKey::PageDown: return Qt::Key_PageDown;
-    case VirtualKey::Left: return Qt::Key_Left;
-    case VirtualKey::Right: return Qt::Key_Right;
-    case VirtualKey::Down: return Qt::Key_Down;
-    case VirtualKey::Up: return Qt::Key_Up;
-    case VirtualKey::None: break;
-    }
-    return 0;
 }
 
 // The function-key character of a key that has no text in Qt; a null

@@ -82,6 +82,21 @@ TEST_F(AppControllerRoutingTest, ActiveViewFollowsTheFocus)
     EXPECT_EQ(controller->paneController(), nullptr);
 }
 
+TEST_F(AppControllerRoutingTest, TheTreeActsOnTheListThatLastHadTheFocus)
+{
+    QWidget tree(controller->window);
+    tree.setFocusPolicy(Qt::StrongFocus);
+    tree.show();
+    controller->treeView = &tree;
+
+    for (FakePane* pane : {right, left}) {
+        SCOPED_TRACE(pane == left ? "left" : "right");
+        focus(pane->lists.at(0));
+        focus(&tree);
+        EXPECT_EQ(controller->fileViewController(), pane->tabs.at(0).get());
+    }
+}
+
 TEST_F(AppControllerRoutingTest, OppositeViewAndPanes)
 {
     FileViewController* leftView = left->tabs.at(0).get();

@@ -31,6 +31,7 @@ public:
     void clickVolumesPopup() override { ++volumePopupClicks; }
     void updateTabViewPath(const QString& path) override { updatedPaths << path; }
     void reloadConfigAll() override {}
+    void selectNextTab(bool backwards) override { performed << (backwards ? "previousTab" : "nextTab"); }
 
     std::unique_ptr<QWidget> root;
     QLineEdit* pathField = nullptr;
