@@ -361,6 +361,7 @@ void PaneTabBar::insertTab(int index, const QString& label)
     strip_->setTabButton(index, QTabBar::RightSide, corner);
     updateCloseButtons();
     updateOverflowButton();
+    tabsChanged();
 }
 
 void PaneTabBar::removeTab(int index)
@@ -370,6 +371,17 @@ void PaneTabBar::removeTab(int index)
     strip_->removeTab(index);
     updateCloseButtons();
     updateOverflowButton();
+    tabsChanged();
+}
+
+// A hidden QTabBar defers its new size to its next show, and drops that once
+// anything lays its tabs out before then, as the overflow check does. The
+// layout around it would then keep the height of the empty strip it measured
+// earlier (none), and a bar filled before its window is first shown would
+// show no tab at all; so the size is always passed on here.
+void PaneTabBar::tabsChanged()
+{
+    strip_->updateGeometry();
 }
 
 QString PaneTabBar::tabLabel(int index) const

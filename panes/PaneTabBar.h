@@ -130,6 +130,7 @@ private:
     void closeButtonClicked(QWidget* corner);
     void updateCloseButtons();
     void updateOverflowButton();
+    void tabsChanged();
     void fillOverflowMenu();
     void springLoadTab();
 

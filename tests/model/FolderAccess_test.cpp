@@ -2,6 +2,7 @@
 // unreadable folder asks for a folder, stores the grant, and quits after the
 // "Information" alert when no grant exists at all.
 #include "model/FolderAccess.h"
+#include "support/ModalHelpers.h"
 
 #include "model/Settings.h"
 #include "support/TempTree.h"
@@ -23,23 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the next modal widget of type T once it appears.
-template <typename T>
-QTimer* whenModalAppears(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        if (T* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(widget);
-        }
-    });
-    timer->start();
-    return timer;
-}
 
 class FolderAccess : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMimeData>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -198,6 +199,52 @@ TEST_F(PaneTabs, TheLabelIsTheFolderNameAsWritten)
     EXPECT_EQ(w.left->tabBar()->tabStrip()->tabText(0), QStringLiteral("Tom && Jerry"));
     w.left->fileViewController()->chDir(a);
     EXPECT_EQ(barLabels(w.left), QStringList({"A", "/"}));
+}
+
+// The program fills the panes before their window is first shown, unlike the
+// other tests here; the tabs must still get the room to be drawn.
+TEST_F(PaneTabs, TabsMadeBeforeTheWindowIsShownArePainted)
+{
+    TestPaneHost host;
+    // The panes are gone before their host is.
+    struct HostScope {
+        ~HostScope() { setPaneHost(nullptr); }
+    } hostScope;
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* split = new QSplitter(&window);
+    layout->addWidget(split);
+    host.left = new PaneController;
+    host.right = new PaneController;
+    split->addWidget(host.left);
+    split->addWidget(host.right);
+    setPaneHost(&host);
+    host.left->awakeFromNib();
+    host.right->awakeFromNib();
+    window.setGeometry(10, 40, 780, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+
+    PaneController* pane = host.left;
+    QTabBar* strip = pane->tabBar()->tabStrip();
+    ASSERT_EQ(strip->count(), 3);
+    EXPECT_EQ(strip->tabText(0), QStringLiteral("A"));
+    const QRect tab = strip->tabRect(0);
+    ASSERT_FALSE(tab.isEmpty());
+    EXPECT_TRUE(strip->rect().contains(tab)) << "strip " << strip->width() << "x" << strip->height();
+
+    // The label leaves more than one colour in the visible part of the tab.
+    const QImage shown = pane->grab().toImage();
+    const QRect visible = tab & strip->rect();
+    const QRect area = QRect(strip->mapTo(pane, visible.topLeft()), visible.size()) & shown.rect();
+    ASSERT_FALSE(area.isEmpty());
+    const QRgb first = shown.pixel(area.topLeft());
+    bool painted = false;
+    for (int y = area.top(); y <= area.bottom() && !painted; ++y)
+        for (int x = area.left(); x <= area.right() && !painted; ++x)
+            painted = shown.pixel(x, y) != first;
+    EXPECT_TRUE(painted);
 }
 
 // The main thread handles no events while a folder loads, so the indicator

@@ -1,6 +1,7 @@
 // Requests to the desktop's file manager and screen saver over D-Bus, against
 // fake services on the test's private session bus.
 #include "platform/DesktopServices.h"
+#include "support/TestBus.h"
 #include "platform/ScreenSaver.h"
 
 #include "support/TempTree.h"
@@ -11,22 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-namespace {
-
-// A bus name of this test process alone: ctest runs many test processes on
-// one session bus at once.
-QString uniqueBusName(const char* what)
-{
-    return QStringLiteral("org.fernhollow.test.%1.p%2").arg(QLatin1String(what)).arg(::getpid());
-}
-
-bool haveSessionBus()
-{
-    return !qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty() && QDBusConnection::sessionBus().isConnected();
-}
-
-} // namespace
 
 class FakeFileManager : public QObject {
     Q_OBJECT

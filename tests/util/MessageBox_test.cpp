@@ -1,6 +1,7 @@
 // The message box and the text input dialog: answers and default buttons by
 // key, requests from worker threads, and a box that stays on the screen.
 #include "util/InputTextPanel.h"
+#include "support/ModalHelpers.h"
 #include "util/MessageBox.h"
 
 #include "support/TempTree.h"
@@ -21,23 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Waits (inside whatever modal loop runs) for a modal widget of type T to
-// appear, then acts on it once.
-template <typename T>
-void whenModalAppears(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
-        if (T* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(widget);
-        }
-    });
-    timer->start();
-}
 
 // Keys go where the user's would: to the focused control.
 void press(QWidget* box, Qt::Key key)

@@ -3,6 +3,7 @@
 // desktop services on the test's private session bus, and the geometry and
 // colour helpers.
 #include "util/SystemHelpers.h"
+#include "support/TestBus.h"
 
 #include "platform/Appearance.h"
 #include "platform/Notifications.h"
@@ -23,22 +24,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-namespace {
-
-// A bus name of this test process alone: ctest runs many test processes on
-// one session bus at once.
-QString uniqueBusName(const char* what)
-{
-    return QStringLiteral("org.fernhollow.test.%1.p%2").arg(QLatin1String(what)).arg(::getpid());
-}
-
-bool haveSessionBus()
-{
-    return !qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty() && QDBusConnection::sessionBus().isConnected();
-}
-
-} // namespace
 
 // A notification server that records what it is asked to show.
 class FakeNotifications : public QObject {
