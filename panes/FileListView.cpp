@@ -365,6 +365,18 @@ void FileListView::resizeEvent(QResizeEvent* event)
         fitTimer_->start();
 }
 
+void FileListView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    // Without a layout the user saved, the built-in widths would overrun a
+    // narrow pane and open with a horizontal scroll bar: fit them once.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (!savedColumnLayout())
+            fitTimer_->start();
+    }
+}
+
 void FileListView::sizeToFit()
 {
     QHeaderView* header = horizontalHeader();

@@ -104,6 +104,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyboardSearch(const QString& search) override;
@@ -117,6 +118,7 @@ private:
     FileListModel* model_;
     FileListHandler* handler_;
     QTimer* fitTimer_;
+    bool shownOnce_ = false;
     QTimer* saveTimer_;
     bool applyingLayout_ = false;
     int sortColumn_ = -1;

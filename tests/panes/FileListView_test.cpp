@@ -487,6 +487,15 @@ TEST_F(FileListViewTest, SizeToFitFillsTheWidthAndKeepsTheIconColumn)
     }
 }
 
+TEST_F(FileListViewTest, FirstShowWithoutASavedLayoutFitsTheColumns)
+{
+    list = std::make_unique<FileListView>(model.get(), selection.get(), &handler);
+    list->resize(420, 260);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->horizontalHeader()->length() == list->viewport()->width(); }));
+}
+
 // --- Accessibility ---------------------------------------------------------------------
 
 TEST_F(FileListViewTest, ScreenReadersReadRowsAndColumnHeaders)
