@@ -25,7 +25,7 @@ using Record = std::shared_ptr<FileData>;
 const QDateTime kNow = QDateTime(QDate(2025, 7, 15), QTime(12, 0), Qt::UTC);
 const QDateTime kBase = kNow.addDays(-30);
 
-struct Spec {
+struct RowFacts {
     QString name;
     QString ext;
     qint64 type;
@@ -35,7 +35,7 @@ struct Spec {
     bool symLink = false;
 };
 
-Record make(const Spec& s, const QDateTime& added = kBase)
+Record make(const RowFacts& s, const QDateTime& added = kBase)
 {
     const QDateTime date = s.dateOffset < 0 ? QDateTime() : kBase.addSecs(s.dateOffset);
     const quint64 mode = s.type == FileDataTypeFile ? (S_IFREG | 0644) : (S_IFDIR | 0755);
@@ -49,7 +49,7 @@ Record make(const Spec& s, const QDateTime& added = kBase)
 
 QList<Record> listing(const QStringList& recentNames = {})
 {
-    const QList<Spec> specs = {
+    const QList<RowFacts> rows = {
         {"file10", "txt", 3, 20, 2},
         {"Docs", {}, 2, 0, 5},
         {"a", "c", 3, 10, 3},
@@ -63,7 +63,7 @@ QList<Record> listing(const QStringList& recentNames = {})
         {"file9", "txt", 3, 20, 2},
     };
     QList<Record> records;
-    for (const Spec& s : specs)
+    for (const RowFacts& s : rows)
         records.append(make(s, recentNames.contains(s.name) ? kNow.addSecs(-600) : kBase));
     return records;
 }
