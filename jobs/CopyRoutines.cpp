@@ -255,27 +255,36 @@ int copyFileSettled(CopyContext& context, const QByteArray& source, const QByteA
 
 } // namespace
 
+// What a settled clash leaves to do: a result to answer at once, or nothing
+// when the copy goes on (the existing item removed, or moved aside).
+static std::optional<int> resultOfClash(ClashDecision decision, const QByteArray& target)
+{
+    switch (decision) {
+    case ClashDecision::Skip:
+        return CopyResultSkipped;
+    case ClashDecision::Cancel:
+        return CopyResultCancelled;
+    case ClashDecision::Fail:
+        return CopyResultFailed;
+    case ClashDecision::GoOn:
+        if (!removePathRecursively(target))
+            return CopyResultFailed;
+        return std::nullopt;
+    case ClashDecision::GoOnMovedAside:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 int copyFileWithProgress(CopyContext& context, const QByteArray& source, const QByteArray& target,
                          std::optional<ClashDecision> settled)
 {
     // A folder where the file must go: settle that clash here.
     FileInfo existing;
     if (statusOf(target, existing, FollowLinks::No) && existing.isDirectory()) {
-        switch (settled ? *settled : context.settleClash(source, target)) {
-        case ClashDecision::Skip:
-            return CopyResultSkipped;
-        case ClashDecision::Cancel:
-            return CopyResultCancelled;
-        case ClashDecision::Fail:
-            return CopyResultFailed;
-        case ClashDecision::GoOn:
-            if (!removePathRecursively(target))
-                return CopyResultFailed;
-            break;
-        case ClashDecision::GoOnMovedAside:
-            // The folder stayed in place: creating the file there fails below.
-            break;
-        }
+        // Moved aside, the folder stays in place: creating the file there fails below.
+        if (const std::optional<int> result = resultOfClash(settled ? *settled : context.settleClash(source, target), target))
+            return *result;
     }
     return copyFileSettled(context, source, target);
 }
@@ -539,20 +548,8 @@ int prepareTargetFolder(CopyContext& context, const QByteArray& source, const QB
         }
         return CopyResultDone;
     }
-    switch (context.settleClash(source, target)) {
-    case ClashDecision::Skip:
-        return CopyResultSkipped;
-    case ClashDecision::Cancel:
-        return CopyResultCancelled;
-    case ClashDecision::Fail:
-        return CopyResultFailed;
-    case ClashDecision::GoOn:
-        if (!removePathRecursively(target))
-            return CopyResultFailed;
-        break;
-    case ClashDecision::GoOnMovedAside:
-        break;
-    }
+    if (const std::optional<int> result = resultOfClash(context.settleClash(source, target), target))
+        return *result;
     return fileOps().makeDirectory(target, 0755) == 0 ? CopyResultDone : CopyResultFailed;
 }
 
