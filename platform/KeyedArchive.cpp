@@ -199,16 +199,8 @@ const QList<ArchiveValue::Entry>& ArchiveValue::entries() const
 
 void ArchiveValue::insert(const QString& key, const ArchiveValue& value)
 {
-    if (kind() != Kind::Dictionary)
-        return;
-    detach();
-    for (Entry& entry : d_->entries) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
-    d_->entries.append({key, value});
+    if (kind() == Kind::Dictionary)
+        setEntry(key, value);
 }
 
 QString ArchiveValue::className() const
@@ -226,8 +218,14 @@ QStringList ArchiveValue::classes() const
 
 void ArchiveValue::set(const QString& key, const ArchiveValue& value)
 {
-    if (kind() != Kind::Object)
-        return;
+    if (kind() == Kind::Object)
+        setEntry(key, value);
+}
+
+// Dictionary entries and object fields share one list: an equal key is
+// replaced in place, so the stored order stays the order of first setting.
+void ArchiveValue::setEntry(const QString& key, const ArchiveValue& value)
+{
     detach();
     for (Entry& entry : d_->entries) {
         if (entry.first == key) {

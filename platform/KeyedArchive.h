@@ -92,6 +92,7 @@ private:
     struct Data;
     std::shared_ptr<Data> d_;
     void detach();
+    void setEntry(const QString& key, const ArchiveValue& value);
 };
 
 // Builds the whole archive: root stored under rootKey in $top. A record's own

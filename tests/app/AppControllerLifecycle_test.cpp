@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "jobs/ActionPanel.h"
 #include "jobs/JobPanelRegistry.h"
-#include "jobs/MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "model/AppPaths.h"
 #include "model/ArchiveFiles.h"
 #include "model/GlobalSettings.h"

@@ -3,6 +3,7 @@
 // within the panes, paste as aliases and emptying the Trash, with the real
 // dialog, questions and job panels over real temporary folders.
 #include "FakePanes.h"
+#include "support/MessageBoxAnswerer.h"
 
 #include "app/MainWindow.h"
 #include "jobs/ConflictPanelDelegate.h"
@@ -35,41 +36,7 @@ namespace {
 
 constexpr int jobTimeoutMs = 30000;
 
-// Answers every modal message box as the test says, noting what it asked.
-class BoxAnswerer : public QObject {
-public:
-    // YES presses the first button ("OK" or "Yes").
-    using Decide = std::function<bool(const QString& title, const QString& message)>;
-    explicit BoxAnswerer(Decide decide) : decide_(std::move(decide))
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
-        timer_.start(5);
-    }
-    static BoxAnswerer always(bool yes)
-    {
-        return BoxAnswerer([yes](const QString&, const QString&) { return yes; });
-    }
-    BoxAnswerer(BoxAnswerer&&) = delete;
-
-    QStringList titles;
-    QStringList messages;
-
-private:
-    void answer()
-    {
-        auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || answered_.contains(box))
-            return;
-        answered_.append(box);
-        titles << box->windowTitle();
-        messages << box->message->text();
-        (decide_(titles.last(), messages.last()) ? box->buttonOK : box->buttonCancel)->click();
-    }
-
-    Decide decide_;
-    QTimer timer_;
-    QList<QPointer<MessageBox>> answered_;
-};
+using BoxAnswerer = MessageBoxAnswerer;
 
 // Runs the Copy/Move dialog as the test says: notes the target it was given,
 // then types a target (when one is set) and presses OK, or cancels.

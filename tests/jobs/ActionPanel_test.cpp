@@ -6,7 +6,7 @@
 #include "jobs/ActionProgress.h"
 #include "jobs/FailureLog.h"
 #include "jobs/JobPanelRegistry.h"
-#include "MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TempTree.h"
 #include "util/SystemHelpers.h"
 

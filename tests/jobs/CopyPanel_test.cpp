@@ -4,7 +4,7 @@
 #include "jobs/CopyPanel.h"
 #include "jobs/JobShell.h"
 #include "CopyTestSupport.h"
-#include "MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "model/Settings.h"
 #include "model/Volumes.h"
 #include "platform/MountTable.h"

@@ -8,7 +8,7 @@
 #include "jobs/JobPanelRegistry.h"
 #include "jobs/JobShell.h"
 #include "CopyTestSupport.h"
-#include "MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "model/Settings.h"
 #include "platform/FileOps.h"
 #include "support/TempTree.h"

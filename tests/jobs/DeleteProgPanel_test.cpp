@@ -7,7 +7,7 @@
 #include "jobs/JobPanelRegistry.h"
 #include "jobs/JobShell.h"
 #include "CopyTestSupport.h"
-#include "MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "platform/FileOps.h"
 #include "platform/TrashMove.h"
 #include "support/TempTree.h"

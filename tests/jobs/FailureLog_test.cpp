@@ -1,7 +1,7 @@
 // The failure log on the Desktop: its name, its contents, and the question
 // that offers it.
 #include "jobs/FailureLog.h"
-#include "MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TempTree.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the path field with its history, and ejecting.
 #include "PaneTestWindow.h"
 
-#include "jobs/MessageBoxAnswerer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "model/MenuHotkeys.h"
 #include "panes/LocationBarVolumes.h"
 #include "platform/VolumeEject.h"

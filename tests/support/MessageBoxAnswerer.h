@@ -15,6 +15,8 @@
 class MessageBoxAnswerer : public QObject {
 public:
     enum class Answer { PressReturn, ClickFirstButton, ClickSecondButton };
+    // Decides per box: YES presses the first button ("OK" or "Yes").
+    using Decide = std::function<bool(const QString& title, const QString& message)>;
 
     explicit MessageBoxAnswerer(Answer answer)
         : answer_(answer)
@@ -23,6 +25,17 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { answerShownBox(); });
         timer_.start();
     }
+    explicit MessageBoxAnswerer(Decide decide)
+        : MessageBoxAnswerer(Answer::ClickFirstButton)
+    {
+        decide_ = std::move(decide);
+    }
+    // Every box answered alike: the first button, or the second.
+    static MessageBoxAnswerer always(bool yes)
+    {
+        return MessageBoxAnswerer(yes ? Answer::ClickFirstButton : Answer::ClickSecondButton);
+    }
+    MessageBoxAnswerer(MessageBoxAnswerer&&) = delete;
 
     // Called while the box is up, before it is answered.
     std::function<void()> whileShown;
@@ -42,6 +55,10 @@ private:
         messages << box->message->text();
         if (whileShown)
             whileShown();
+        if (decide_) {
+            (decide_(titles.last(), messages.last()) ? box->buttonOK : box->buttonCancel)->click();
+            return;
+        }
         switch (answer_) {
         case Answer::PressReturn:
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
@@ -56,6 +73,7 @@ private:
     }
 
     Answer answer_;
+    Decide decide_;
     QTimer timer_;
     QList<QPointer<MessageBox>> answered_;
 };
