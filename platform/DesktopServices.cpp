@@ -1,12 +1,13 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/FileUri.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QUrl>
 
 #include <gio/gio.h>
 
@@ -51,7 +52,7 @@ bool callFileManager(const QString& method, const QStringList& paths)
     QStringList uris;
     uris.reserve(paths.size());
     for (const QString& path : paths)
-        uris.append(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()));
+        uris.append(QString::fromLatin1(fileUriForPath(path)));
     QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                        QStringLiteral("org.freedesktop.FileManager1"), method);
     call << uris << QString(); // no start-up notification id
