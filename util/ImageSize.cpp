@@ -1,5 +1,7 @@
 #include "util/ImageSize.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -12,7 +14,7 @@ QSizeF imageSize(const QString& path)
 {
     if (path.isEmpty())
         return QSizeF(0, 0);
-    const QByteArray native = path.toUtf8();
+    const QByteArray native = platform::toNative(path);
     // Open without blocking and check the opened item itself, so a FIFO or
     // device named like a picture can neither hang the caller nor be swapped
     // in between the check and the read.
