@@ -29,13 +29,15 @@ constexpr int kWorkerWaitSliceMs = 50;
 
 ActionPanel::ActionPanel(QWidget* mainWindow)
     : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , mainWindow_(mainWindow)
 {
     // No parent widget: the panel is a top-level window of its own whose
     // relation to the main window is only the transient one, so it can leave
-    // it when minimised and come back.
+    // it when minimised and come back. A dialog's window, because only those
+    // tell the window manager whom they belong to (WM_TRANSIENT_FOR): a
+    // plain window is free to drop behind the main window.
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(420);
 

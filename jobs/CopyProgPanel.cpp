@@ -8,6 +8,7 @@
 #include "jobs/FailureLog.h"
 #include "jobs/JobPanelRegistry.h"
 #include "jobs/JobShell.h"
+#include "platform/NativeName.h"
 #include "util/MessageBox.h"
 #include "util/TextHelpers.h"
 #include "util/WindowExtensions.h"
@@ -181,7 +182,7 @@ CopyProgPanel::~CopyProgPanel()
 void CopyProgPanel::buildOptionSheet()
 {
     copyOptionPanel = new QDialog(this, Qt::Sheet);
-    copyOptionPanel->setWindowModality(Qt::WindowModal);
+    copyOptionPanel->setWindowModality(Qt::NonModal);
     copyOptionPanel->setWindowTitle(tr("Copy Option"));
     auto* layout = new QVBoxLayout(copyOptionPanel);
     conflictOption = new QComboBox(copyOptionPanel);
@@ -221,8 +222,8 @@ QString CopyProgPanel::titleText() const
 void CopyProgPanel::doWork()
 {
     if (const ActionPtr job = action()) {
-        txtSource->setText(job->sourcePath);
-        txtTarget->setText(job->targetPath);
+        txtSource->setText(platform::escapedName(job->sourcePath));
+        txtTarget->setText(platform::escapedName(job->targetPath));
         conflictOption->setCurrentIndex(static_cast<int>(job->optionConflict.load()));
     }
     progFile->setIndeterminate(true);
@@ -336,10 +337,10 @@ qint64 CopyProgPanel::askConflict(const QString& sourcePath)
 
 void CopyProgPanel::showConflictSheet(const QString& sourcePath)
 {
-    conflictPanel->setMessage(tr("'%1' already Exists !!").arg(lastComponent(sourcePath)));
+    // A byte of the name that is not UTF-8 is spelled "\xNN".
+    conflictPanel->setMessage(tr("'%1' already Exists !!").arg(platform::escapedName(lastComponent(sourcePath))));
     conflictPanel->resetKeyboard();
-    conflictPanel->open();
-    conflictPanel->activateWindow();
+    openPanelSheet(conflictPanel, this);
 }
 
 void CopyProgPanel::endConflictSheet()
@@ -399,8 +400,7 @@ void CopyProgPanel::showOptionSheet()
         cmdPause();
     if (const ActionPtr job = action())
         conflictOption->setCurrentIndex(static_cast<int>(job->optionConflict.load()));
-    copyOptionPanel->open();
-    copyOptionPanel->activateWindow();
+    openPanelSheet(copyOptionPanel, this);
 }
 
 void CopyProgPanel::endOptionSheet(int tag)
