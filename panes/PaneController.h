@@ -88,9 +88,11 @@ public:
     void addNewTab(QObject* sender, bool afterSel);
     // A new tab on a folder (with the selected tab's sort and columns).
     void addNewTab(QObject* sender, const QString& path, bool afterSel);
-    // A new tab at the end restored from a saved state; nothing when the
-    // folder may not be read.
-    void addTabWithSetting(const FileViewSetting& setting);
+    // A new tab at the end restored from a saved state, selected; nothing
+    // (NO) when the folder may not be read.
+    bool addTabWithSetting(const FileViewSetting& setting);
+    // The most tabs a pane restores from the settings.
+    static constexpr int kMaxRestoredTabs = 100;
     // The bar's add button: a new tab at the end.
     void clickAddNewTab(QObject* sender);
     // Closes the selected tab; NO (and nothing) with a single tab.
@@ -102,6 +104,9 @@ public:
     bool validateUserInterfaceItem(const QAction* item) const;
     // The selected tab's label follows its folder.
     void updateTabBar();
+    // The label of the tab of this view follows its folder, selected or not
+    // (a background tab whose folder fell back to an ancestor).
+    void updateTabBar(const FileViewController* view);
     void processingTab(FileViewController* view, bool processing);
     // Repaints the busy indicators now (a load's wait loop handles no events).
     void repaintProcessingTab();
@@ -109,7 +114,9 @@ public:
     void updateTabViewPath(const QString& path);
     void loadSetting();
     void saveSetting();
-    // Opens the home folder in the selected tab.
+    // Opens the home folder in the selected tab. The pane's start calls it a
+    // moment after making its first tab, unless that tab has shown a folder
+    // by then.
     void initCurrentPath();
     // The sort pop-up: tag 0 to 9 -> Name, Ext, Size, Date, Kind, even ascending.
     void cmdSortBy(qint64 tag);
@@ -177,9 +184,12 @@ private:
 
     void buildLocationBar();
     void buildSortMenu();
+    void validateQuickMenu();
     void applyTemplateImages();
     void tabViewDidSelectTabViewItem(TabData* tab);
     void addNewTabCommon(const std::optional<QString>& path, bool afterSel);
+    enum class TabSelection { Select, Keep };
+    bool restoreTab(const FileViewSetting& setting, TabSelection selection);
     TabData* appendAndSelectNewTab(int index);
     void closeTab(int index);
     std::optional<QString> selectedFolderResolved() const;

@@ -136,7 +136,18 @@ TEST_F(PaneLocation, TheVolumePopUpAndQuickMenuListVolumesAndBookmarks)
     };
     EXPECT_EQ(menuItems(w.left->quickMenu()), expected);
 
-    itemWithText(w.left->quickMenu(), QStringLiteral("Edit Bookmark..."))->trigger();
+    // A bookmark command the window does not carry out is off and does nothing.
+    QAction* edit = itemWithText(w.left->quickMenu(), QStringLiteral("Edit Bookmark..."));
+    EXPECT_FALSE(edit->isEnabled());
+    edit->trigger();
+    EXPECT_TRUE(w.host.bookmarkCommands.isEmpty());
+
+    w.host.availableCommands = {QStringLiteral("cmdEditBookmark:")};
+    w.left->refreshVolumes();
+    EXPECT_FALSE(itemWithText(w.left->quickMenu(), QStringLiteral("Add to Bookmark"))->isEnabled());
+    edit = itemWithText(w.left->quickMenu(), QStringLiteral("Edit Bookmark..."));
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
     EXPECT_EQ(w.host.bookmarkCommands, QStringList({"edit"}));
 }
 
