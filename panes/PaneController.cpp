@@ -198,10 +198,15 @@ void PaneController::awakeFromNib()
         addNewTab(nullptr, false);
         // A folder opened meanwhile (the command line, an Open request) stays.
         const QPointer<TabData> first = selectedTabViewItem();
-        QTimer::singleShot(kInitialPathDelayMs, this, [this, first] {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("initialPathTimer"));
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, first, timer] {
+            timer->deleteLater();
             if (first && first == selectedTabViewItem() && first->viewController()->dirHistory().isEmpty())
                 initCurrentPath();
         });
+        timer->start(kInitialPathDelayMs);
     }
 }
 

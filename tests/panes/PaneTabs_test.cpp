@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -479,6 +480,53 @@ TEST_F(PaneTabs, AnUnreadableSavedFolderIsLeftOutAndTheSelectionClamped)
     ASSERT_EQ(w.right->numberOfTabViewItems(), 1);
     EXPECT_TRUE(waitFor([&] { return !w.right->fileViewController()->dirHistory().isEmpty(); }));
     EXPECT_EQ(w.right->fileViewController()->currentPath(), homeDirectory());
+}
+
+TEST_F(PaneTabs, AFolderOpenedMeanwhileStaysInTheFirstTab)
+{
+    appSettings->setRightPaneViews(savedTabs({tree.path(QStringLiteral("missing"))}));
+    PaneTestWindow w;
+    ASSERT_EQ(w.right->numberOfTabViewItems(), 1);
+    // As the command line does, before the pane's own delayed start.
+    ASSERT_TRUE(w.right->fileViewController()->chDir(c));
+    QTimer* start = w.right->findChild<QTimer*>(QStringLiteral("initialPathTimer"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->isActive());
+    EXPECT_TRUE(waitFor([&] { return !w.right->findChild<QTimer*>(QStringLiteral("initialPathTimer")); }));
+    EXPECT_EQ(w.right->fileViewController()->currentPath(), c);
+}
+
+TEST_F(PaneTabs, ABackgroundTabIsRelabelledWhenItsFolderFallsBack)
+{
+    const QString deep = tree.folder(QStringLiteral("B/deep"));
+    appSettings->setLeftPaneViews(savedTabs({a, deep}));
+    appSettings->setLeftSelTab(0);
+    PaneTestWindow w;
+    ASSERT_EQ(barLabels(w.left), QStringList({"A", "deep"}));
+    ASSERT_TRUE(QDir(deep).removeRecursively());
+    // The watch reloads the background tab, which falls back to B.
+    EXPECT_TRUE(waitFor([&] { return barLabels(w.left) == QStringList({"A", "B"}); }))
+        << barLabels(w.left).join(',').toStdString();
+    EXPECT_EQ(w.left->tabViewItemAtIndex(1)->viewController()->currentPath(), b);
+    EXPECT_EQ(w.left->indexOfSelectedTabViewItem(), 0);
+}
+
+TEST_F(PaneTabs, AtMostAHundredTabsComeBackAndWidthsStayOnTheScreen)
+{
+    QList<FileViewSetting> many;
+    for (int i = 0; i < 250; ++i)
+        many.append(FileViewSetting(i % 2 ? a : b));
+    many[0].setNameColumnWidth(1000000000);
+    appSettings->setLeftPaneViews(many);
+    appSettings->setLeftSelTab(240);
+    PaneTestWindow w;
+    ASSERT_EQ(w.left->numberOfTabViewItems(), PaneController::kMaxRestoredTabs);
+    EXPECT_EQ(w.left->indexOfSelectedTabViewItem(), PaneController::kMaxRestoredTabs - 1);
+    EXPECT_EQ(w.left->tabViewItemAtIndex(0)->viewController()->currentPath(), b);
+    EXPECT_EQ(w.left->tabViewItemAtIndex(99)->viewController()->currentPath(), a);
+    const int name = w.left->tabViewItemAtIndex(0)->viewController()->fileView()->columnWidth(filelist::NameColumn);
+    EXPECT_LE(name, FileListView::maxColumnWidth());
+    EXPECT_GT(name, 0);
 }
 
 TEST_F(PaneTabs, RefreshingAFolderReloadsExactlyTheTabsShowingIt)
