@@ -106,6 +106,10 @@ private:
     qint64 toSecondsExclusive_ = 0;
     std::u32string scratch_;
     std::string path_;
+    // The open folder's device and whether it is a kernel interface: a file
+    // on the same device needs no test of its own.
+    dev_t folderDevice_ = 0;
+    bool folderOnKernelFileSystem_ = false;
 };
 
 void Walker::walkFolder(int parentFd, const char* name, bool isLocation)
@@ -127,8 +131,12 @@ void Walker::walkFolder(int parentFd, const char* name, bool isLocation)
     host_.itemSearching(platform::fromNative(path_.data(), qsizetype(path_.size())));
     const FolderOptions options = host_.folderOptions();
     const quint64 limit = sizeLimitInBytes(criteria_.sizeLimit, options.unit);
-    if (content_)
+    if (content_) {
         content_->configure(options.caseSensitive, options.wholeWord);
+        struct stat own;
+        folderDevice_ = ::fstat(fd, &own) == 0 ? own.st_dev : ~dev_t(0);
+        folderOnKernelFileSystem_ = platform::isOnKernelInterfaceFileSystem(fd);
+    }
 
     bool added = false;
     const std::size_t folderLength = path_.size();
@@ -230,7 +238,9 @@ bool Walker::passesContent(int folderFd, const char* name, const struct stat& st
         return false;
     FdCloser closer(fd);
     struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || platform::isOnKernelInterfaceFileSystem(fd))
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return false;
+    if (opened.st_dev == folderDevice_ ? folderOnKernelFileSystem_ : platform::isOnKernelInterfaceFileSystem(fd))
         return false;
     return content_->matchesFile(fd, [this, &added] { return checkpoint(added); });
 }
