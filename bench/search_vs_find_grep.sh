@@ -8,7 +8,9 @@
 #
 #   bench/search_vs_find_grep.sh [BUILD_DIR] [RUNS] [WORK_DIR]
 #
-# BUILD_DIR holds bin/search_walk_bench (build it in Release). The engine is
+# BUILD_DIR holds bin/search_walk_bench and bin/search_window_bench (build
+# them in Release); the second gives the window figures (a 10 ms heartbeat
+# during searches, the end of the worker after Clear or close). The engine is
 # timed inside its process (no start-up), the tools as whole processes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,3 +78,8 @@ mkdir "$work/big"
 head -c $((2 * 1024 * 1024 * 1024)) /dev/urandom > "$work/big/big.bin"
 read -r seconds count before after < <("$bench" content "$work/big" fernquartz)
 echo "2 GiB file: $seconds s, peak RSS $((before / 1024)) MiB before the walk, $((after / 1024)) MiB after"
+
+window="$build/bin/search_window_bench"
+if [ -x "$window" ]; then
+  "$window" "$tree" "$work/big"
+fi

@@ -109,12 +109,18 @@ protected:
         panel->resultView->selectionModel()->setCurrentIndex(panel->results->index(*rows.begin(), 0),
                                                              QItemSelectionModel::NoUpdate);
     }
-    // A tree big enough that a search is still walking when the test acts.
+    // A tree big enough that a search is still walking when the test acts:
+    // 1,000 folders of 10 files.
+    static constexpr int kManyItems = 1000 + 1000 * 10 + 1;
     void makeManyFolders()
     {
-        for (int f = 0; f < 200; ++f)
-            for (int i = 0; i < 20; ++i)
+        for (int f = 0; f < 1000; ++f)
+            for (int i = 0; i < 10; ++i)
                 tree.file(QStringLiteral("many/f%1/n%2.dat").arg(f).arg(i), "x");
+    }
+    bool rowsArrive()
+    {
+        return QTest::qWaitFor([this] { return panel->results->rowCount() > 0; }, kSearchTimeoutMs);
     }
 
     TempTree tree;
@@ -222,16 +228,38 @@ TEST_F(SearchPanelTest, ResultsStreamInAndComplete)
     EXPECT_EQ(panel->txtResult->text(), "Total: 0 item, Size: 0B");
 }
 
+TEST_F(SearchPanelTest, ResultsStreamInAndPauseHoldsThem)
+{
+    makeManyFolders();
+    panel->cbFindItem->setEditText("*");
+    panel->cbLocation->setEditText(root);
+    panel->searchButton->click();
+    // The first folders' results are in the table while the walk goes on.
+    ASSERT_TRUE(rowsArrive());
+    panel->cmdPause();
+    EXPECT_EQ(panel->pauseButton->text(), "Resume");
+    EXPECT_EQ(panel->searchButton->text(), "Re-Search");
+    EXPECT_TRUE(panel->searchButton->isEnabled());
+    // Paused, it does not end.
+    EXPECT_FALSE(QTest::qWaitFor([this] { return !panel->isWorking(); }, 200));
+    EXPECT_LT(panel->results->rowCount(), kManyItems);
+    EXPECT_NE(panel->txtSearching->text(), "[Search Completed !!]");
+
+    // Resumed, it ends with everything.
+    panel->cmdPause();
+    EXPECT_EQ(panel->pauseButton->text(), "Pause");
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(panel->results->rowCount(), kManyItems + 7);
+}
+
 TEST_F(SearchPanelTest, PauseThenSearchStartsAfresh)
 {
     makeManyFolders();
     panel->cbFindItem->setEditText("*");
     panel->cbLocation->setEditText(root);
     panel->searchButton->click();
+    ASSERT_TRUE(rowsArrive());
     panel->cmdPause();
-    EXPECT_EQ(panel->pauseButton->text(), "Resume");
-    EXPECT_EQ(panel->searchButton->text(), "Re-Search");
-    EXPECT_TRUE(panel->searchButton->isEnabled());
     QThread* first = panel->threadWork;
     ASSERT_NE(first, nullptr);
 
@@ -324,12 +352,14 @@ TEST_F(SearchPanelTest, CloseAndClearEndTheWorker)
     panel->cbFindItem->setEditText("*");
     panel->cbLocation->setEditText(root);
     panel->searchButton->click();
+    ASSERT_TRUE(rowsArrive());
     panel->close();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->isWorking(); }, kSearchTimeoutMs));
     EXPECT_TRUE(host->calls.contains("hide"));
     QCoreApplication::processEvents();
     const qsizetype found = shownNames().size();
-    EXPECT_LT(found, 4000 + 205);
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, kManyItems);
     panel->showWindow();
     EXPECT_EQ(shownNames().size(), found);
 
