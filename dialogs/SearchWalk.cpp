@@ -67,8 +67,6 @@ public:
     void walkLocation(const QString& location)
     {
         path_ = platform::toNative(location).toStdString();
-        // A relative location would depend on the process's working folder,
-        // which means nothing to the user: it cannot be opened.
         walkFolder(AT_FDCWD, path_.c_str(), true);
     }
 
@@ -106,8 +104,8 @@ private:
     qint64 toSecondsExclusive_ = 0;
     std::u32string scratch_;
     std::string path_;
-    // The open folder's device and whether it is a kernel interface: a file
-    // on the same device needs no test of its own.
+    // The device of the folder opened last and whether it is a kernel
+    // interface: a file on that device needs no test of its own.
     dev_t folderDevice_ = 0;
     bool folderOnKernelFileSystem_ = false;
 };
@@ -117,7 +115,9 @@ void Walker::walkFolder(int parentFd, const char* name, bool isLocation)
     host_.waitWhilePaused();
     if (host_.isCancelled())
         return;
-    // The location itself may be reached through a link; nothing below it is.
+    // The location itself may be reached through a link; nothing below it
+    // is. A relative location would depend on the process's working folder,
+    // which means nothing to the user: it cannot be opened.
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isLocation ? 0 : O_NOFOLLOW);
     const int fd = isLocation && name[0] != '/' ? -1 : ::openat(parentFd, name, flags);
     DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -217,9 +217,13 @@ void Walker::examine(int folderFd, const dirent& entry, const FolderOptions& opt
             }
         }
     }
-    // A folder is walked at once, result or not; a link never is.
-    if (isFolder && options.descend)
+    // A folder is walked at once, result or not; a link never is. Its own
+    // options went to the content test; this folder's come back.
+    if (isFolder && options.descend) {
         walkFolder(folderFd, name, false);
+        if (content_)
+            content_->configure(options.caseSensitive, options.wholeWord);
+    }
 }
 
 bool Walker::passesContent(int folderFd, const char* name, const struct stat& status, bool& added)
