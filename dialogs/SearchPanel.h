@@ -146,7 +146,8 @@ private:
     // Moves a hand-over of the current search into the table.
     void takeResults(const std::shared_ptr<SearchWork>& work);
     bool isCurrent(const std::shared_ptr<SearchWork>& work) const { return work && work == current_; }
-    // Back to idle after a search was dropped (Clear, a new search).
+    // Back to idle once the search was dropped by Clear, whose own end is
+    // never shown.
     void showIdle();
     QStringList selectedPaths() const;
     void validateActions();
