@@ -121,6 +121,15 @@ public:
 
     // Empties and closes the own preview window.
     void closeQuickLook();
+    // The system preview of one path for a window that asks for it (the
+    // find window), the path it shows, and its end.
+    void showQuickLookPath(const QString& path, QWidget* owner);
+    void setQuickLookItemPath(const QString& path);
+    void hideQuickLook();
+
+    // The find window: made on first use and kept; each call shows it with
+    // the active folder and the last 31 days (AppControllerSearch.cpp).
+    void cmdSearch(QObject* sender);
 
     // --- File jobs and the file pasteboard (AppControllerJobs.cpp) ----------------
 

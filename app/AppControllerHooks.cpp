@@ -32,6 +32,12 @@ void AppController::showQuickLookSelectedItem(bool) {}
 
 void AppController::closeQuickLook() {}
 
+void AppController::showQuickLookPath(const QString&, QWidget*) {}
+
+void AppController::setQuickLookItemPath(const QString&) {}
+
+void AppController::hideQuickLook() {}
+
 void AppController::selectToolbarItemForView(bool) {}
 
 void AppController::showFileJobTools(bool) {}

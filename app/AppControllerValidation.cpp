@@ -46,6 +46,7 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cut:"), &AppController::cut},
         {QStringLiteral("paste:"), &AppController::paste},
         {QStringLiteral("cmdBringAllFileJobs:"), &AppController::cmdBringAllFileJobs},
+        {QStringLiteral("cmdSearch:"), &AppController::cmdSearch},
     };
     return handlers;
 }

@@ -4,6 +4,7 @@
 // per tab, over real file views. Tests set the selection of a view and the
 // pane's flags directly, and read back what the controller asked.
 #include "app/AppController.h"
+#include "app/MainWindow.h"
 #include "panes/FileViewController.h"
 
 #include <QLineEdit>
@@ -140,4 +141,16 @@ inline std::shared_ptr<FileData> fakeItem(const QString& dir, const QString& fil
     const QString ext = dot > 0 ? fileName.mid(dot + 1) : QString();
     return std::make_shared<FileData>(dir, name, ext, 0, QDateTime::currentDateTimeUtc(), 0, type, QImage(),
                                       FileData::AddedDate{});
+}
+
+// A controller over the fakes with its window shown and active, as the
+// program starts it.
+inline std::unique_ptr<AppController> startController(FakePanesFactory& fakes)
+{
+    AppController::initialize();
+    auto controller = std::make_unique<AppController>(fakes.factory());
+    controller->awakeFromNib();
+    controller->window->show();
+    controller->window->activateWindow();
+    return controller;
 }
