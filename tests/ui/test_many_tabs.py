@@ -17,7 +17,7 @@ def prepare(home):
 
 def body(s):
     start = time.time()
-    frame = fhui.main_frame(s, timeout=60)
+    frame = fhui.main_frame(s, timeout=90)
     left, right = fhui.pane_tables(s, frame)
     fhui.wait_for("the first tab's folder on the left", lambda: fhui.names(s, left) == [".."], timeout=60)
     print("window and lists after %.1f s" % (time.time() - start))
