@@ -6,7 +6,9 @@ namespace platform {
 
 QByteArray fileUriForPath(const QString& path)
 {
-    return QByteArrayLiteral("file://") + toNative(path).toPercentEncoding("/");
+    // As URLs write paths: the separators and sub-delimiters stay, every
+    // other byte but the unreserved ones is percent-encoded.
+    return QByteArrayLiteral("file://") + toNative(path).toPercentEncoding("/!$&'()*+,;=:@");
 }
 
 std::optional<QString> pathFromFileUri(const QByteArray& uri)

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// "file://" and the path's native bytes, every byte but the unreserved ones
-// and "/" percent-encoded. The path should be absolute.
+// "file://" and the path's native bytes, every byte but the unreserved ones,
+// "/" and the sub-delimiters percent-encoded, as QUrl writes a path. The path
+// should be absolute.
 QByteArray fileUriForPath(const QString& path);
 
 // The path of a local file URI: scheme "file", no host or "localhost", an

@@ -16,6 +16,7 @@ TEST(FileUri, PathsBecomePercentEncodedBytes)
         {"/", "file:///"},
         {"/home/u/a b.txt", "file:///home/u/a%20b.txt"},
         {"/x/100%#?.txt", "file:///x/100%25%23%3F.txt"},
+        {"/a'b;$(c)\"d", "file:///a'b;$(c)%22d"},
         {"/\xc3\xbc", "file:///%C3%BC"},
         {"/caf\xe9/\xff", "file:///caf%E9/%FF"},
     };
