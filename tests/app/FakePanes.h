@@ -27,11 +27,31 @@ public:
     void saveSetting() override { ++saveSettingCalls; }
     bool isUnmountable() const override { return unmountable; }
     bool canReopenClosedTab() const override { return closedTabs; }
-    void perform(const QString& action, QObject*) override { performed << action; }
+    void perform(const QString& action, QObject* sender) override
+    {
+        performed << action;
+        performedTags << (sender ? sender->property("tag").toLongLong() : -1);
+    }
     void clickVolumesPopup() override { ++volumePopupClicks; }
     void updateTabViewPath(const QString& path) override { updatedPaths << path; }
     void reloadConfigAll() override {}
     void selectNextTab(bool backwards) override { performed << (backwards ? "previousTab" : "nextTab"); }
+    void refreshVolumes() override { ++volumeRefreshes; }
+    void updateVolumeBar() override { ++volumeBarUpdates; }
+    void refresh() override { performed << QStringLiteral("refresh"); }
+    void addNewTab(QObject*, bool afterSel) override
+    {
+        newTabs << (afterSel ? QStringLiteral("after selected") : QStringLiteral("at end"));
+    }
+    void addNewTab(QObject*, const QString& path, bool afterSel) override
+    {
+        newTabs << path + (afterSel ? QStringLiteral(" after selected") : QStringLiteral(" at end"));
+    }
+    bool closeCurrentTab() override
+    {
+        performed << QStringLiteral("closeCurrentTab");
+        return true;
+    }
 
     std::unique_ptr<QWidget> root;
     QLineEdit* pathField = nullptr;
@@ -43,7 +63,11 @@ public:
     int saveSettingCalls = 0;
     int volumePopupClicks = 0;
     QStringList performed;
+    QList<qint64> performedTags; // the sender's tag for each performed action, -1 without sender
     QStringList updatedPaths;
+    QStringList newTabs;
+    int volumeRefreshes = 0;
+    int volumeBarUpdates = 0;
 };
 
 class FakeFileViews : public FileViewAccess {
