@@ -4,9 +4,12 @@
 // per tab, over real file views. Tests set the selection of a view and the
 // pane's flags directly, and read back what the controller asked.
 #include "app/AppController.h"
+#include "app/MainWindow.h"
 #include "panes/FileViewController.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -164,4 +167,26 @@ inline std::shared_ptr<FileData> fakeItem(const QString& dir, const QString& fil
     const QString ext = dot > 0 ? fileName.mid(dot + 1) : QString();
     return std::make_shared<FileData>(dir, name, ext, 0, QDateTime::currentDateTimeUtc(), 0, type, QImage(),
                                       FileData::AddedDate{});
+}
+
+// The controller over the fakes, as the program has it once its window is
+// up: made, awake, its window shown and active. Null when the window never
+// became active.
+inline std::unique_ptr<AppController> startController(FakePanesFactory& fakes)
+{
+    AppController::initialize();
+    auto controller = std::make_unique<AppController>(fakes.factory());
+    controller->awakeFromNib();
+    controller->window->show();
+    controller->window->activateWindow();
+    if (!QTest::qWaitForWindowActive(controller->window))
+        return nullptr;
+    return controller;
+}
+
+// Gives the widget the keyboard focus; NO when it did not get it in time.
+inline bool giveFocus(QWidget* widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }, 5000);
 }

@@ -6,12 +6,14 @@
 #include "app/ItemCommands.h"
 
 #include "platform/FileOps.h"
+#include "platform/NativeName.h"
 #include "support/TempTree.h"
 #include "util/PathComponents.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +118,26 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+TEST(RenameNames, NamesThatAreNotUtf8RoundTrip)
+{
+    TempTree tree;
+    const QByteArray folder = QFile::encodeName(tree.path());
+    const QByteArray odd = "caf\xff.txt";
+    ASSERT_EQ(::close(::open((folder + '/' + odd).constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    items::RenameQuestions questions;
+    questions.confirmReplace = [] { return false; };
+
+    // Away from such a name, and back to one with the same odd byte.
+    const QString oddName = platform::fromNative(odd);
+    EXPECT_EQ(items::renameItem(tree.path(), oddName, QStringLiteral("plain.txt"), questions).name,
+              std::optional<QString>(QStringLiteral("plain.txt")));
+    const QString back = platform::fromNative(QByteArray("b\xfe.txt"));
+    EXPECT_EQ(items::renameItem(tree.path(), QStringLiteral("plain.txt"), back, questions).name, std::optional<QString>(back));
+    EXPECT_EQ(::access((folder + "/b\xfe.txt").constData(), F_OK), 0);
+    EXPECT_TRUE(items::createEmptyDocument(platform::fromNative(folder + "/n\xfd.txt")));
+    EXPECT_EQ(::access((folder + "/n\xfd.txt").constData(), F_OK), 0);
+}
 
 TEST(RenameNames, TypedTextAndSelection)
 {

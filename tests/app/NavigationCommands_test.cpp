@@ -35,14 +35,10 @@ class NavigationCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppController::initialize();
-        appSettings->bookmarks().clear();
         platform::setMountTableSource([this] { return mounts; });
-        controller = std::make_unique<AppController>(fakes.factory());
-        controller->awakeFromNib();
-        controller->window->show();
-        controller->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
+        controller = startController(fakes);
+        ASSERT_NE(controller, nullptr);
+        appSettings->bookmarks().clear();
         left = fakes.left;
         right = fakes.right;
         focus(left->lists.at(0));
@@ -53,11 +49,7 @@ protected:
         platform::setMountTableSource({});
     }
 
-    void focus(QWidget* widget)
-    {
-        widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
-    }
+    void focus(QWidget* widget) { ASSERT_TRUE(giveFocus(widget)); }
 
     // The Go menu's items after its own ones.
     QList<QAction*> bookmarkItems() const

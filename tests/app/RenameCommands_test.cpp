@@ -38,16 +38,11 @@ class RenameCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppController::initialize();
-        controller = std::make_unique<AppController>(fakes.factory());
-        controller->awakeFromNib();
-        controller->window->show();
-        controller->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
+        controller = startController(fakes);
+        ASSERT_NE(controller, nullptr);
         left = fakes.left;
         view = left->tabs.at(0).get();
-        left->lists.at(0)->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == left->lists.at(0); }, 5000));
+        ASSERT_TRUE(giveFocus(left->lists.at(0)));
     }
     void TearDown() override { platform::setPrivilegedRunner({}); }
 
