@@ -322,6 +322,9 @@ void BookmarkPanel::showWindow()
     show();
     raise();
     activateWindow();
+    // The keys work at once: Return opens the first bookmark, the arrows move.
+    if (!selectedBookmark() && !listBookmarks.isEmpty())
+        tableView_->selectRow(0);
     tableView_->setFocus(Qt::OtherFocusReason);
 }
 
