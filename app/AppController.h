@@ -319,9 +319,6 @@ private:
     FileJobIndicatorState fileJobIndicator_;
     BringAllClickCounter bringAllClicks_;
     RefreshPressCounter refreshPresses_;
-    // The Go menu's own items, before the bookmarks; -1 until the first
-    // refreshVolumes counts them.
-    int goMenuFixedItems_ = -1;
     std::unique_ptr<platform::MountMonitor> mountMonitor_;
     QPointer<QThread> emptyTrashThread_;
     bool terminating_ = false;

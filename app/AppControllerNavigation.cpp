@@ -11,6 +11,7 @@
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
 #include "platform/MountMonitor.h"
+#include "platform/NativeName.h"
 #include "util/InputTextPanel.h"
 #include "util/PathComponents.h"
 
@@ -192,7 +193,8 @@ void AppController::cmdAddBookmark(QObject*)
     panel.showWindow();
     panel.setWindowTitle(tr("Add to Bookmark"));
     panel.txtMsg->setText(tr("Input Name of Bookmark"));
-    panel.txtInput->setText(pathtext::lastComponent(folder));
+    // A name is for reading: a byte that is no text shows as such.
+    panel.txtInput->setText(platform::displayName(pathtext::lastComponent(folder)));
     panel.setIcon(dialogImage(QStringLiteral("add-bookmark")));
     panel.updateControls();
     if (panel.runModal() != 1)
@@ -224,12 +226,8 @@ void AppController::cmdEditBookmark(QObject*)
 
 void AppController::refreshVolumes()
 {
-    if (QMenu* go = goMenuOf(window ? window->menuBar() : nullptr)) {
-        if (goMenuFixedItems_ < 0)
-            goMenuFixedItems_ = int(go->actions().size());
-        rebuildBookmarkItems(go, goMenuFixedItems_, appSettings->bookmarks(),
-                             [this](const QString& action, QObject* sender) { performCommand(action, sender); });
-    }
+    rebuildBookmarkItems(goMenuOf(window ? window->menuBar() : nullptr), appSettings->bookmarks(),
+                         [this](const QString& action, QObject* sender) { performCommand(action, sender); });
     if (leftPane)
         leftPane->refreshVolumes();
     if (rightPane)

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kBookmarkKeys = 10;
+// Marks the items this file adds, so that a rebuild takes exactly those away.
+constexpr const char* kBookmarkItem = "fhBookmarkItem";
 
 } // namespace
 
@@ -32,21 +34,22 @@ QString bookmarkMenuTitle(const QString& name)
     return title;
 }
 
-void rebuildBookmarkItems(QMenu* menu, int fixedItems, const QList<Bookmark>& bookmarks,
-                          const CommandHandler& handler)
+void rebuildBookmarkItems(QMenu* menu, const QList<Bookmark>& bookmarks, const CommandHandler& handler)
 {
     if (!menu)
         return;
-    const QList<QAction*> items = menu->actions();
-    for (qsizetype i = std::max(fixedItems, 0); i < items.size(); ++i) {
+    for (QAction* item : menu->actions()) {
+        if (!item->property(kBookmarkItem).toBool())
+            continue;
         // Later: the item may be the one whose trigger is running.
-        menu->removeAction(items[i]);
-        items[i]->deleteLater();
+        menu->removeAction(item);
+        item->deleteLater();
     }
     for (qsizetype i = 0; i < bookmarks.size(); ++i) {
         auto* item = new QAction(iconForPath(bookmarks[i].Path()), bookmarkMenuTitle(bookmarks[i].Name()), menu);
         item->setObjectName(QStringLiteral("cmdQuickBookmarkMenu:"));
         setMenuItemTag(item, i);
+        item->setProperty(kBookmarkItem, true);
         if (i < kBookmarkKeys)
             item->setShortcut(keySequenceForHotkey(QString::number((i + 1) % kBookmarkKeys), commandKeyMask));
         const QString action = item->objectName();

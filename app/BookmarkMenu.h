@@ -15,10 +15,9 @@ class QMenuBar;
 // The menu that holds the item of "cmdGoUpDir:", or null.
 QMenu* goMenuOf(const QMenuBar* menuBar);
 
-// Removes every item after the first fixedItems, then appends the bookmark
-// items; their triggers go to handler.
-void rebuildBookmarkItems(QMenu* menu, int fixedItems, const QList<Bookmark>& bookmarks,
-                          const CommandHandler& handler);
+// Removes the bookmark items an earlier call added, then appends the current
+// ones after the menu's own items; their triggers go to handler.
+void rebuildBookmarkItems(QMenu* menu, const QList<Bookmark>& bookmarks, const CommandHandler& handler);
 
 // The title of a bookmark item: the name as drawn (NativeName.h) with "&"
 // doubled, so that it shows as written and makes no mnemonic.

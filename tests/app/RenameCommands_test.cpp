@@ -8,6 +8,7 @@
 #include "support/TempTree.h"
 
 #include "app/MainWindow.h"
+#include "platform/NativeName.h"
 #include "platform/PrivilegedRunner.h"
 #include "util/InputTextPanel.h"
 
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,23 @@ TEST_F(RenameCommandsTest, RenameAsksWithTheBaseNameSelectedAndSelectsTheNewName
     ASSERT_TRUE(view->listFiles().at(0)->isUpDirectory());
     run("cmdRename:");
     EXPECT_EQ(shown.size(), 2u) << "no dialog for the \"..\" row";
+}
+
+TEST_F(RenameCommandsTest, ANameThatIsNotUtf8KeepsItsBytesThroughTheDialog)
+{
+    TempTree tree;
+    const QByteArray folder = QFile::encodeName(tree.path());
+    ASSERT_EQ(::close(::open((folder + "/caf\xff.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    whenModalAppears<InputTextPanel>([](InputTextPanel* panel) {
+        panel->txtInput->end(false);
+        QTest::keyClicks(panel->txtInput, QStringLiteral("2"));
+        panel->cmdOK();
+    });
+    const std::optional<QString> name =
+        controller->renameItem(platform::fromNative(QByteArray("caf\xff.txt")), tree.path());
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(platform::toNative(*name), QByteArray("caf\xff.txt2"));
+    EXPECT_EQ(::access((folder + "/caf\xff.txt2").constData(), F_OK), 0);
 }
 
 TEST_F(RenameCommandsTest, RenameFailuresShowTheirMessages)

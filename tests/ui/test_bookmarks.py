@@ -1,8 +1,9 @@
 """Bookmarks from the keyboard: Ctrl+1 and Ctrl+2 open the first two bookmarks (one named with
 "&"), Ctrl+D adds the active folder as a bookmark under a typed name and Ctrl+3 opens it, and the
-bookmark editor (Ctrl+Shift+B) renames a bookmark, closes with Ctrl+W, and opens the selected
-bookmark with Return. The saved settings hold the edited list."""
+bookmark editor (Ctrl+Shift+B) renames a bookmark, reorders by a mouse drag, closes with Ctrl+W,
+and opens the selected bookmark with Return. The saved settings hold the edited list."""
 import os
+import time
 import fhui
 
 
@@ -52,6 +53,25 @@ def open_editor(s):
     return editor
 
 
+def drag_row(s, editor, row, onto_bottom_of):
+    """Presses the mouse on a row's name and moves it, in steps, to the lower edge of another."""
+    import subprocess
+    table = bookmark_table(s, editor).queryTable()
+    x, y, w, h = s.extents(table.getAccessibleAt(row, 1))
+    _, ty, _, th = s.extents(table.getAccessibleAt(onto_bottom_of, 1))
+    start, end = y + h // 2, ty + th - 2
+
+    def xdo(*args):
+        subprocess.run(["xdotool", *args], env=s.env)
+        time.sleep(0.05)
+    xdo("mousemove", str(x + 20), str(start))
+    xdo("mousedown", "1")
+    for step in range(1, 11):
+        xdo("mousemove", str(x + 20), str(start + (end - start) * step // 10))
+    time.sleep(0.3)
+    xdo("mouseup", "1")
+
+
 def body(s):
     home = s.home
     frame = fhui.main_frame(s)
@@ -90,25 +110,29 @@ def body(s):
     assert shown_dialogs(s, "Edit Bookmarks"), "the Return that ends the edit must not close the editor"
     fhui.screenshot(s, os.environ.get("FH_UI_ARTIFACTS", s.tmp) + "/bookmark_editor.png")
 
+    # Drag Alpha by the mouse into the gap below Beta; the menus follow.
+    drag_row(s, editor, 0, onto_bottom_of=1)
+    fhui.wait_for("the reordered list", lambda: [r[0] for r in bookmark_rows(s, editor)] == ["Beta", "Alpha", "Mine"])
+
     # Ctrl+W closes the editor only; the pane keeps its tab.
     s.key("ctrl+w")
     gone(s, "Edit Bookmarks")
     assert len(fhui.pane_tables(s, frame)) == 2
+    s.key("ctrl+1")
+    fhui.wait_for("the first bookmark is Beta now", lambda: fhui.names(s, left) == ["..", "in-bb"])
 
     # Return opens the selected bookmark in the active list and closes the editor.
-    s.key("ctrl+1")
-    fhui.wait_for("alpha again", lambda: fhui.names(s, left) == ["..", "in-alpha"])
     editor = open_editor(s)
     s.key("ctrl+Home", "Down")
     s.key("Return")
     gone(s, "Edit Bookmarks")
-    fhui.wait_for("the bookmark opened from the editor", lambda: fhui.names(s, left) == ["..", "in-bb"])
+    fhui.wait_for("the bookmark opened from the editor", lambda: fhui.names(s, left) == ["..", "in-alpha"])
 
     s.key("ctrl+q")
     assert s.wait_exit(20) == 0, "the program did not quit cleanly"
     _, top = fhui.unarchive(fhui.settings_paths(home)["settings"])
     saved = [(b["Name"], b["Path"]) for b in top["_Settings"]["bookmarks"]]
-    assert saved == [("Alpha", home + "/alpha"), ("Beta", home + "/bb"), ("Mine", home + "/bb")], saved
+    assert saved == [("Beta", home + "/bb"), ("Alpha", home + "/alpha"), ("Mine", home + "/bb")], saved
 
 
 fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
