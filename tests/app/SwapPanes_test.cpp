@@ -20,16 +20,25 @@ namespace {
 
 class SwapPanesTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { start({"A", "B"}, 1, {"C", "D", "E"}, 0); }
+
+    void start(const QStringList& leftTabs, qint64 leftSelected, const QStringList& rightTabs, qint64 rightSelected)
     {
+        controller.reset();
         AppController::initialize();
         for (const char* name : {"A", "B", "C", "D", "E"})
-            folders[QString::fromLatin1(name)] = tree.folder(QString::fromLatin1(name));
-        appSettings->setLeftPaneViews({FileViewSetting(folders["A"]), FileViewSetting(folders["B"])});
-        appSettings->setRightPaneViews(
-            {FileViewSetting(folders["C"]), FileViewSetting(folders["D"]), FileViewSetting(folders["E"])});
-        appSettings->setLeftSelTab(1);
-        appSettings->setRightSelTab(0);
+            if (!folders.contains(QString::fromLatin1(name)))
+                folders[QString::fromLatin1(name)] = tree.folder(QString::fromLatin1(name));
+        const auto settingsOf = [this](const QStringList& names) {
+            QList<FileViewSetting> tabs;
+            for (const QString& name : names)
+                tabs.append(FileViewSetting(folders[name]));
+            return tabs;
+        };
+        appSettings->setLeftPaneViews(settingsOf(leftTabs));
+        appSettings->setRightPaneViews(settingsOf(rightTabs));
+        appSettings->setLeftSelTab(leftSelected);
+        appSettings->setRightSelTab(rightSelected);
         controller = std::make_unique<AppController>(appPanesFactory());
         controller->awakeFromNib();
         controller->window->show();
@@ -87,6 +96,20 @@ TEST_F(SwapPanesTest, TabsChangePlacesAndKeepTheirViewsWatchesAndFocus)
     EXPECT_EQ(tabFolders(left), (QStringList{"A", "B"}));
     EXPECT_EQ(tabFolders(right), (QStringList{"C", "D", "E"}));
     EXPECT_EQ(controller->fileViewController(), b);
+}
+
+TEST_F(SwapPanesTest, TwoPanesOfOneTabEach)
+{
+    start({"A"}, 0, {"C"}, 0);
+    FileViewController* a = left->fileViewController();
+    controller->rightPane->fileView()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->fileViewController() == right->fileViewController(); }, 5000));
+    controller->performCommand(QStringLiteral("cmdSwapPane:"), nullptr);
+    EXPECT_EQ(tabFolders(left), QStringList{"C"});
+    EXPECT_EQ(tabFolders(right), QStringList{"A"});
+    EXPECT_EQ(right->fileViewController(), a);
+    EXPECT_EQ(a->monitoredPath(), folders["A"]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->fileViewController() == left->fileViewController(); }, 5000));
 }
 
 } // namespace
