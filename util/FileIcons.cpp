@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QThread>
@@ -95,13 +96,62 @@ QString lastComponent(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// The type database's glob patterns other than "*.ext": literal names
+// ("Makefile", "CMakeLists.txt") and wildcards ("README*", "*~"), as one
+// expression. Only names matching one of them depend on more than the part
+// after their first dot.
+const QRegularExpression& specialNames(const QMimeDatabase& database)
+{
+    static const QRegularExpression expression = [&database] {
+        QStringList alternatives;
+        for (const QMimeType& type : database.allMimeTypes()) {
+            for (const QString& glob : type.globPatterns()) {
+                const bool simple = glob.startsWith(QLatin1String("*.")) && glob.size() > 2
+                                    && !glob.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[]")));
+                if (!simple)
+                    alternatives << QRegularExpression::wildcardToRegularExpression(
+                        glob, QRegularExpression::UnanchoredWildcardConversion);
+            }
+        }
+        QRegularExpression joined(QStringLiteral("^(?:%1)$").arg(alternatives.join(QLatin1Char('|'))),
+                                  QRegularExpression::CaseInsensitiveOption);
+        joined.optimize();
+        return joined;
+    }();
+    return expression;
+}
+
 } // namespace
 
 IconName forFileName(const QString& fileName)
 {
+    // A folder of 100,000 files asks for as many icons while the user
+    // waits, and the type look-up costs more than the rest of a row. A name
+    // that matches none of the special patterns has the type its part after
+    // the first dot has ("tar.gz", "jpg"), so that answer is kept.
     static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    return IconName{type.iconName(), type.genericIconName()};
+    static QMutex lock;
+    static QHash<QString, IconName> byTail;
+    constexpr qsizetype kMaxTails = 4096;
+    const auto lookUp = [&fileName] {
+        const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return IconName{type.iconName(), type.genericIconName()};
+    };
+    if (specialNames(database).match(fileName).hasMatch())
+        return lookUp();
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'), 1);
+    const QString tail = dot > 0 ? fileName.mid(dot + 1) : QString();
+    {
+        QMutexLocker locker(&lock);
+        const auto found = byTail.constFind(tail);
+        if (found != byTail.constEnd())
+            return *found;
+    }
+    const IconName name = lookUp();
+    QMutexLocker locker(&lock);
+    if (byTail.size() < kMaxTails)
+        byTail.insert(tail, name);
+    return name;
 }
 
 IconName folder()
