@@ -6,9 +6,6 @@
 #include "util/ImageTools.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QStringList>
-#include <QStringView>
 
 #include <unistd.h>
 
