@@ -246,14 +246,17 @@ void FileViewController::calcDirThread(const std::shared_ptr<FileViewController>
         return;
 
     // The row's Size column shows what the record holds now; once the wait
-    // was given up, the redraw still comes, later.
+    // was given up, the redraw still comes, later, while the view lives. The
+    // posted redraw holds no reference of its own: a view released by a call
+    // Qt discards at its end would be deleted inside Qt's clean-up.
     const auto reloadSize = [&view](qint64 row) {
-        const auto reload = [view, row] {
-            if (row < qint64(view->listFiles_.size()))
-                view->reloadDataForIndexes({row}, {filelist::SizeColumn});
+        FileViewController* shown = view.get();
+        const auto reload = [shown, row] {
+            if (row < qint64(shown->listFiles_.size()))
+                shown->reloadDataForIndexes({row}, {filelist::SizeColumn});
         };
         if (!backgroundworkers::runOnMainThreadAndWait(reload))
-            QMetaObject::invokeMethod(view.get(), reload, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(shown, reload, Qt::QueuedConnection);
     };
 
     const bool packagesAlways = appSettings->isCalcPkgSize();
