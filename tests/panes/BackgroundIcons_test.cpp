@@ -170,6 +170,7 @@ TEST_F(BackgroundIcons, APackageTakesItsCachedSizeUntilItIsTouched)
     auto view = shownView(tree.path());
     const quint64 first = sizeByFind(tree.path(QStringLiteral("Tool.app")));
     ASSERT_TRUE(waitFor([&] { return rowNamed(*view, QStringLiteral("Tool.app"))->Size() == first; }));
+    ASSERT_TRUE(waitFor([&] { return backgroundworkers::runningCount() == 0; })); // the size is stored by then
 
     auto second = shownView(tree.path());
     EXPECT_EQ(rowNamed(*second, QStringLiteral("Tool.app"))->Size(), first); // at once, from the cache
@@ -205,10 +206,12 @@ TEST_F(BackgroundIcons, SpaceOnAFolderShowsCalculatingThenTheSum)
     EXPECT_TRUE(big->Marked());
     shownTexts.clear(); // the mark's own redraw; the measurement follows 0.25 s later
     const quint64 expected = sizeByFind(tree.path(QStringLiteral("big")));
-    ASSERT_TRUE(waitFor([&] { return big->Size() == expected && !shownTexts.isEmpty() && shownTexts.last() == big->getSize(); }));
+    // The worker counts the item done after the row's last redraw.
+    ASSERT_TRUE(waitFor([&] { return view->countOfCalcPkgNeed.load() == 0; }));
+    EXPECT_EQ(big->Size(), expected);
     ASSERT_GE(shownTexts.size(), 2);
     EXPECT_EQ(shownTexts.first(), QStringLiteral("Calculating..."));
-    EXPECT_EQ(view->countOfCalcPkgNeed.load(), 0);
+    EXPECT_EQ(shownTexts.last(), big->getSize());
 
     // Unmarked, it keeps its size; Space on it again measures nothing.
     QCoreApplication::sendEvent(view->fileView(), &space);
