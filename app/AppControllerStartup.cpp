@@ -16,6 +16,7 @@
 #include "model/Volumes.h"
 #include "panes/FileViewController.h"
 #include "panes/FileViewControllerPaths.h"
+#include "platform/MountMonitor.h"
 #include "platform/NativeName.h"
 #include "platform/PrivilegedRunner.h"
 #include "platform/SingleInstance.h"

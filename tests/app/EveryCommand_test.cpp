@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -58,7 +59,7 @@ QString describe(FileViewController* view)
         return QStringLiteral("-");
     QString marks;
     for (const auto& row : view->listFiles())
-        marks += row->Marked() ? QLatin1Char('x') : QLatin1Char('.');
+        marks += (row->Marked() ? QLatin1Char('x') : QLatin1Char('.')) + row->getFileName() + QLatin1Char(',');
     QString sort;
     for (const bool ascending : view->arColSortType())
         sort += ascending ? QLatin1Char('a') : QLatin1Char('d');
@@ -262,23 +263,32 @@ TEST_F(EveryCommand, EveryDefaultHotkeyReachesAHandlerOrNothing)
 
 TEST_F(EveryCommand, EachEnabledCommandDoesSomething)
 {
-    std::set<std::pair<QString, qint64>> done;
-    int exercised = 0;
+    // By name and tag: commands rebuild menus (the bookmarks, the volumes),
+    // so an item is looked up afresh for each command.
     prepareState();
-    const QList<QAction*> items = everyItem();
-    for (QAction* item : items) {
+    std::vector<std::pair<QString, qint64>> keys;
+    for (QAction* item : everyItem()) {
         const std::pair<QString, qint64> key{item->objectName(), menuItemTag(item)};
-        if (done.count(key) || kSeenElsewhere.count(item->objectName()))
-            continue;
-        done.insert(key);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end() && !kSeenElsewhere.count(key.first))
+            keys.push_back(key);
+    }
+    int exercised = 0;
+    for (const auto& [name, tag] : keys) {
         prepareState();
         ASSERT_FALSE(HasFatalFailure());
-        if (!item->isEnabled())
+        QAction* item = nullptr;
+        for (QAction* each : everyItem())
+            if (each->objectName() == name && menuItemTag(each) == tag && each->isEnabled())
+                item = each;
+        if (!item)
             continue;
-        SCOPED_TRACE(item->objectName().toStdString() + " " + item->text().toStdString());
+        SCOPED_TRACE(name.toStdString() + " " + item->text().toStdString());
         // Paste needs something on the clipboard: the cursor item, copied.
-        if (item->objectName() == QLatin1String("paste:"))
+        if (name == QLatin1String("paste:"))
             controller->copy(nullptr);
+        // Refresh shows what changed on disk since the folder was read.
+        if (name == QLatin1String("cmdRefresh:"))
+            tree.file(QStringLiteral("left/fresh-%1.txt").arg(exercised));
         EXPECT_TRUE(triggerAndSee(item)) << "enabled, but nothing happened";
         ++exercised;
     }
