@@ -8,7 +8,9 @@
 // paths, saving and quitting), AppControllerRouting.cpp (the active view and
 // the forwarding commands), AppControllerValidation.cpp (menu and button
 // validation), AppControllerJobs.cpp (file jobs, the file pasteboard and
-// the job list) and AppControllerHooks.cpp (calls into parts built later).
+// the job list), AppControllerCompare.cpp, AppControllerCompress.cpp (zip and
+// unzip), AppControllerAttributes.cpp (dates, owners, permissions) and
+// AppControllerHooks.cpp (calls into parts built later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"
@@ -149,10 +151,27 @@ public:
     void cmdMoveTo(QObject* sender);
     void cmdTrash(QObject* sender);
     void cmdEmptyTrash(QObject* sender);
-    // The new-folder command and the compare job come later; validation
-    // keeps both disabled until then.
+    // The new-folder command comes later; validation keeps it disabled
+    // until then.
     void cmdMakeNewDir(QObject* sender);
+    // A compare job of the selected file with the opposite pane's
+    // (AppControllerCompare.cpp).
     void cmdCompare(QObject* sender);
+
+    // --- Archives and attributes (AppControllerCompress.cpp,
+    // AppControllerAttributes.cpp) ----------------------------------------------
+
+    // zip of the selection in the console: into the opposite pane's folder
+    // from the main menu's item and the function-key button, else into the
+    // active folder. A lone archive is unpacked instead.
+    void cmdCompress(QObject* sender);
+    void cmdCompress2(QObject* sender);
+    // unzip of the selected archive: into a folder asked for from the main
+    // menu's item, else into a new folder beside it.
+    void cmdUncompress(QObject* sender);
+    void cmdSetDateTime(QObject* sender);
+    void cmdChangeOwnership(QObject* sender);
+    void cmdChangePermission(QObject* sender);
 
     // --- Job panels --------------------------------------------------------------
 

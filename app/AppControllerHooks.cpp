@@ -1,6 +1,6 @@
 // Calls from the shell into parts that are built later: the folder tree, the
 // toolbar's gauges and the drawing of its job indicator, the file-job
-// animation, the new-folder command, the compare job, the disk monitor and
+// animation, the new-folder command, the disk monitor and
 // bookmark menu, the Open With builder, the preview window, the update check
 // and the recommendation panel. Each does what a missing part would do:
 // nothing.
@@ -41,5 +41,3 @@ void AppController::cmdChangeFileJobAniImage(QObject*) {}
 void AppController::refreshTreeFolder(const QString&) {}
 
 void AppController::cmdMakeNewDir(QObject*) {}
-
-void AppController::cmdCompare(QObject*) {}

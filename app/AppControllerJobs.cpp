@@ -12,36 +12,21 @@
 #include "jobs/JobShell.h"
 #include "panes/FileViewController.h"
 #include "panes/FileViewHost.h"
+#include "panes/FolderWatcher.h"
 #include "platform/Trash.h"
 #include "util/MessageBox.h"
+#include "util/ResourceImage.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QLineEdit>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QThread>
 #include <QWindow>
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("AppController", text); }
-
-constexpr int questionImageSide = 128;
-
-QImage questionImage(const QString& name)
-{
-    QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(questionImageSide, questionImageSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    return image;
-}
 
 void refuseTarget(const QString& text) { runMessageBox(MsgBoxIconWarning, tr("ERROR"), text, MsgBoxTypeOK, 1); }
 
@@ -70,6 +55,7 @@ class AppController::JobShellBridge : public JobShell {
 public:
     explicit JobShellBridge(AppController* controller) : controller_(controller) {}
     void updateTabViewPath(const QString& folder) override { controller_->updateTabViewPath(folder); }
+    void refreshViewsMonitoringPath(const QString& folder) override { ::refreshViewsMonitoringPath(folder); }
     void refreshTreeFolder(const QString& folder) override { controller_->refreshTreeFolder(folder); }
     void openPathAtAnotherPane(const QString& folder) override { controller_->openPathAtAnotherPane(folder); }
     void changeFileJobAniImage() override { controller_->cmdChangeFileJobAniImage(nullptr); }
@@ -157,7 +143,7 @@ void AppController::doFileWork(int jobType)
             }
     } else {
         const bool trash = jobType == ActionTypeTrash;
-        const QImage image = questionImage(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"));
+        const QImage image = imageFromResource(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"));
         const QString title = trash ? tr("TRASH") : tr("DELETE");
         const QString question = trash ? tr("Do you want to remove selected items to Trash ?")
                                        : tr("Do you really want to delete selected items immediately ?");

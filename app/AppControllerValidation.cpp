@@ -45,6 +45,13 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cut:"), &AppController::cut},
         {QStringLiteral("paste:"), &AppController::paste},
         {QStringLiteral("cmdBringAllFileJobs:"), &AppController::cmdBringAllFileJobs},
+        {QStringLiteral("cmdCompare:"), &AppController::cmdCompare},
+        {QStringLiteral("cmdCompress:"), &AppController::cmdCompress},
+        {QStringLiteral("cmdCompress2:"), &AppController::cmdCompress2},
+        {QStringLiteral("cmdUncompress:"), &AppController::cmdUncompress},
+        {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
+        {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
+        {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
     };
     return handlers;
 }
