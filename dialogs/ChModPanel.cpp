@@ -10,6 +10,7 @@ ChModPanel::ChModPanel(QWidget* mainWindow) : ModalPanel(mainWindow, Placement::
 {
     setObjectName(QStringLiteral("ChModPanel"));
     setWindowTitle(tr("Change Permissions"));
+    setMinimumWidth(320);
     auto* root = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     const QStringList columns = {tr("Read"), tr("Write"), tr("Execute")};

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,7 +29,7 @@ const QString closeWhenSuccessKey = QStringLiteral("_closeConsolePanelWhenSucces
 } // namespace
 
 ConsolePanel::ConsolePanel(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window)
+    : QDialog(nullptr)
     , mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("ConsolePanel"));
@@ -49,6 +50,11 @@ ConsolePanel::ConsolePanel(QWidget* mainWindow)
     resultsTextField->setFont(appColorFont->fontDefault());
     resultsTextField->setMinimumSize(560, 280);
     resultsTextField->setAccessibleName(tr("Output"));
+    // The output is drawn black, or light grey in dark mode: the page under
+    // it follows, so it stays readable whatever the window's own colours.
+    QPalette page = resultsTextField->palette();
+    page.setColor(QPalette::Base, isDarkMode() ? QColor(0x1e, 0x1e, 0x1e) : QColor(Qt::white));
+    resultsTextField->setPalette(page);
 
     progIndicator = new WaitWheel(this);
     progIndicator->setObjectName(QStringLiteral("progIndicator"));
@@ -240,6 +246,11 @@ void ConsolePanel::windowWillClose()
     attachedTo_ = nullptr;
     if (QWindow* handle = windowHandle())
         handle->setTransientParent(nullptr);
+}
+
+void ConsolePanel::reject()
+{
+    close();
 }
 
 void ConsolePanel::closeEvent(QCloseEvent* event)

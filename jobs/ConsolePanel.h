@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include <QDialog>
 
 class QCheckBox;
 class QLabel;
@@ -25,7 +25,9 @@ class QPlainTextEdit;
 class QPushButton;
 class WaitWheel;
 
-class ConsolePanel : public QWidget, public TaskWrapperController {
+// A dialog, not a modal one: Return presses its button, and Escape asks as
+// the button and the close box do.
+class ConsolePanel : public QDialog, public TaskWrapperController {
     Q_OBJECT
 public:
     // mainWindow: the window the console centres on and attaches to; may be
@@ -74,6 +76,8 @@ public Q_SLOTS:
     // stops it and closes the window once it has ended, No lets it go on.
     // Afterwards: closes the window.
     void cmdCancel();
+    // Escape: closing goes through windowShouldClose like the close box.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,15 +90,16 @@ TEST_F(ConsolePanelTest, NoToTheCancelQuestionLetsTheSuspendedProgramGoOn)
     QPointer<ConsolePanel> console = start(QStringLiteral("sleep 30; echo late"));
     ASSERT_TRUE(waitFor([&] { return console->task && console->task->processId() > 0; }));
     const qint64 pid = console->task->processId();
-    char stateWhileAsked = '?';
+    bool stoppedWhileAsked = false;
     MessageBoxAnswerer answerer(MessageBoxAnswerer::Answer::PressReturn);
-    answerer.whileShown = [&] { stateWhileAsked = processState(pid); };
+    // The stop takes effect when the kernel next schedules the program.
+    answerer.whileShown = [&] { stoppedWhileAsked = waitFor([&] { return processState(pid) == 'T'; }); };
     // The close box asks the same question as Cancel; Return answers No.
     console->close();
     ASSERT_TRUE(waitFor([&] { return answerer.count() == 1; }));
     EXPECT_EQ(answerer.titles, QStringList{QStringLiteral("CANCEL")});
     EXPECT_EQ(answerer.messages, QStringList{QStringLiteral("Do you really want to cancel this job ?")});
-    EXPECT_EQ(stateWhileAsked, 'T');
+    EXPECT_TRUE(stoppedWhileAsked);
     EXPECT_TRUE(waitFor([&] { return processState(pid) == 'S' || processState(pid) == 'R'; }));
     EXPECT_TRUE(console->isVisible());
     EXPECT_TRUE(console->bWorking);
@@ -112,7 +114,8 @@ TEST_F(ConsolePanelTest, YesToTheCancelQuestionEndsTheGroupAndCloses)
     ASSERT_TRUE(waitFor([&] { return console->task && console->task->processId() > 0; }));
     const qint64 pid = console->task->processId();
     MessageBoxAnswerer answerer = MessageBoxAnswerer::always(true);
-    console->buttonCancel->click();
+    // Escape asks as the button and the close box do.
+    QTest::keyClick(console.data(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return console.isNull(); }, 20000));
     EXPECT_EQ(answerer.count(), 1);
     EXPECT_TRUE(waitFor([&] { return !platform::processGroupExists(pid); }));
