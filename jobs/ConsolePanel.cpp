@@ -8,6 +8,7 @@
 #include "util/SystemHelpers.h"
 #include "util/WindowExtensions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -84,6 +85,26 @@ ConsolePanel::ConsolePanel(QWidget* mainWindow)
 
     adjustSize();
     centerIn(this, mainWindow_);
+
+    // Quitting closes every window. The console then ends its program
+    // rather than ask: nothing releases the window afterwards, and zip left
+    // running would die of a broken pipe, leaving its unfinished archive.
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ConsolePanel::endProgram);
+}
+
+void ConsolePanel::endProgram()
+{
+    delete task;
+    task = nullptr;
+    bWorking = false;
+}
+
+bool ConsolePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        applicationQuitting_ = true;
+    return QDialog::eventFilter(watched, event);
 }
 
 ConsolePanel::~ConsolePanel()
@@ -255,6 +276,8 @@ void ConsolePanel::reject()
 
 void ConsolePanel::closeEvent(QCloseEvent* event)
 {
+    if (applicationQuitting_)
+        endProgram();
     if (!closed_ && !windowShouldClose()) {
         event->ignore();
         return;

@@ -81,8 +81,11 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Stops the program without telling anyone (quitting).
+    void endProgram();
     bool windowShouldClose();
     void windowWillClose();
     void closeIfSucceeded();
@@ -95,4 +98,5 @@ private:
     bool closeWhenStopped_ = false;
     bool scrollPending_ = false;
     bool closed_ = false;
+    bool applicationQuitting_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,4 +122,20 @@ TEST_F(ConsolePanelTest, YesToTheCancelQuestionEndsTheGroupAndCloses)
     EXPECT_TRUE(waitFor([&] { return !platform::processGroupExists(pid); }));
     // A cancelled run still refreshes its folder.
     EXPECT_EQ(shell.refreshed, QStringList{tree.path()});
+}
+
+TEST_F(ConsolePanelTest, QuittingEndsTheProgram)
+{
+    QPointer<ConsolePanel> console = start(QStringLiteral("sleep 30"));
+    ASSERT_TRUE(waitFor([&] { return console->task && console->task->processId() > 0; }));
+    const qint64 pid = console->task->processId();
+    MessageBoxAnswerer answerer = MessageBoxAnswerer::always(false);
+    // One turn of a main loop that is told to quit at once: quitting closes
+    // every window, and the console closes without asking.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(answerer.count(), 0);
+    EXPECT_TRUE(console.isNull() || !console->isVisible());
+    EXPECT_TRUE(waitFor([&] { return !platform::processGroupExists(pid); }));
+    delete console.data();
 }
