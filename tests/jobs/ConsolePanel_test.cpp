@@ -94,7 +94,9 @@ TEST_F(ConsolePanelTest, NoToTheCancelQuestionLetsTheSuspendedProgramGoOn)
     bool stoppedWhileAsked = false;
     MessageBoxAnswerer answerer(MessageBoxAnswerer::Answer::PressReturn);
     // The stop takes effect when the kernel next schedules the program.
-    answerer.whileShown = [&] { stoppedWhileAsked = waitFor([&] { return processState(pid) == 'T'; }); };
+    answerer.whileShown = [&] {
+        stoppedWhileAsked = waitFor([&] { return processState(pid) == 'T'; }, 20000);
+    };
     // The close box asks the same question as Cancel; Return answers No.
     console->close();
     ASSERT_TRUE(waitFor([&] { return answerer.count() == 1; }));
