@@ -11,17 +11,8 @@
 # Target: the engine at most 1.2x cmp's time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
-runs=${3:-7}
-[ "$runs" -ge 5 ] || { echo "use at least 5 runs" >&2; exit 2; }
-bench="$build/bin/compare_bench"
-[ -x "$bench" ] || { echo "no $bench: build the compare_bench target first" >&2; exit 2; }
-work=$(mktemp -d "${2:-/var/tmp}/fh-compare-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$here/bench/timed-runs.sh"
+bench_setup compare_bench "${1:-$here/build}" "${2:-/var/tmp}" "${3:-7}"
 
 head -c $((1024 * 1024 * 1024)) /dev/urandom > "$work/a.bin"
 cp "$work/a.bin" "$work/b.bin"

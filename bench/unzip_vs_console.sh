@@ -9,17 +9,8 @@
 # removed between runs, untimed. Target: the console at most 1.3x unzip >/dev/null.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
-runs=${3:-7}
-[ "$runs" -ge 5 ] || { echo "use at least 5 runs" >&2; exit 2; }
-bench="$build/bin/unzip_console_bench"
-[ -x "$bench" ] || { echo "no $bench: build the unzip_console_bench target first" >&2; exit 2; }
-work=$(mktemp -d "${2:-/var/tmp}/fh-unzip-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$here/bench/timed-runs.sh"
+bench_setup unzip_console_bench "${1:-$here/build}" "${2:-/var/tmp}" "${3:-7}"
 
 # 20,000 small files (64 B to 2 KiB) in 100 folders.
 python3 - "$work/many.zip" <<'PY'
