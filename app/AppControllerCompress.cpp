@@ -2,6 +2,7 @@
 // system's zip and unzip run in the console window.
 #include "app/AppController.h"
 #include "app/CompressCommands.h"
+#include "app/DialogImage.h"
 
 #include "jobs/ConsolePanel.h"
 #include "model/MenuHotkeys.h"
@@ -13,7 +14,6 @@
 #include "util/MessageBox.h"
 #include "util/PathComponents.h"
 #include "util/PathHelpers.h"
-#include "util/ResourceImage.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -55,7 +55,7 @@ std::optional<QString> askPath(const QString& icon, const QString& title, const 
     panel.setWindowTitle(title);
     panel.txtMsg->setText(prompt);
     panel.txtInput->setText(proposal);
-    panel.setIcon(imageFromResource(icon));
+    panel.setIcon(dialogImage(icon));
     panel.updateControls();
     if (panel.runModal() != 1)
         return std::nullopt;

@@ -3,6 +3,7 @@
 // and the job list the panels join while they run.
 #include "app/AppController.h"
 
+#include "app/DialogImage.h"
 #include "app/FilePasteboard.h"
 #include "app/MainWindow.h"
 #include "jobs/ActionPanel.h"
@@ -15,7 +16,6 @@
 #include "panes/FolderWatcher.h"
 #include "platform/Trash.h"
 #include "util/MessageBox.h"
-#include "util/ResourceImage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +27,8 @@
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("AppController", text); }
+
+constexpr int questionImageSide = 128;
 
 void refuseTarget(const QString& text) { runMessageBox(MsgBoxIconWarning, tr("ERROR"), text, MsgBoxTypeOK, 1); }
 
@@ -143,7 +145,8 @@ void AppController::doFileWork(int jobType)
             }
     } else {
         const bool trash = jobType == ActionTypeTrash;
-        const QImage image = imageFromResource(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"));
+        const QImage image =
+            dialogImage(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"), questionImageSide);
         const QString title = trash ? tr("TRASH") : tr("DELETE");
         const QString question = trash ? tr("Do you want to remove selected items to Trash ?")
                                        : tr("Do you really want to delete selected items immediately ?");

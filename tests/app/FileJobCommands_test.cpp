@@ -531,11 +531,11 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
 TEST_F(FileJobCommandsTest, CommandsOfLaterWorkStayDisabled)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
-                               "cmdBringAllFileJobs:", "cmdCompare:"}) {
+                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(AppController::isCommandAvailable(action));
     }
-    for (const char* action : {"cmdMakeNewDir:"}) {
+    for (const char* action : {"cmdPreferences:"}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(AppController::isCommandAvailable(action));
     }

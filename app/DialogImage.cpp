@@ -1,9 +1,9 @@
-#include "util/ResourceImage.h"
+#include "app/DialogImage.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
 
-QImage imageFromResource(const QString& name, int side)
+QImage dialogImage(const QString& name, int side)
 {
     QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
     if (!renderer.isValid())
