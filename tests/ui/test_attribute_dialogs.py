@@ -27,9 +27,8 @@ def node(s, frame, role, name=None):
     return found[0] if found else None
 
 
-def open_tool(s, downs, title):
-    # The Tools menu opens on its first enabled item, Change Date.
-    s.key("alt+t", *(["Down"] * downs), "Return")
+def open_tool(s, frame, title):
+    fhui.choose_menu_item(s, frame, "Tools", title)
     return fhui.wait_for(title, lambda: dialog(s, title))
 
 
@@ -48,7 +47,7 @@ def body(s):
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h - 20), "click", "1"], env=s.env)
     s.key("Home", "Down")
     fhui.wait_for("the cursor on shared", lambda: list(left.queryTable().getSelectedRows()) == [1])
-    panel = open_tool(s, 1, "Change Permissions")
+    panel = open_tool(s, frame, "Change Permissions")
     octal = fhui.wait_for("the octal text", lambda: node(s, panel, "text"))
     fhui.wait_for("775 shown", lambda: octal.queryText().getText(0, -1) == "775")
     shot(s, "permissions-dialog.png")
@@ -58,7 +57,7 @@ def body(s):
 
     s.key("Down")
     fhui.wait_for("the cursor on f", lambda: list(left.queryTable().getSelectedRows()) == [2])
-    panel = open_tool(s, 1, "Change Permissions")
+    panel = open_tool(s, frame, "Change Permissions")
     box = fhui.wait_for("the Owner Execute box", lambda: node(s, panel, "check box", "Owner Execute"))
     box.queryAction().doAction(0)
     octal = node(s, panel, "text")
@@ -66,13 +65,13 @@ def body(s):
     s.key("Return")
     fhui.wait_for("the new mode", lambda: os.stat(work + "/f.txt").st_mode & 0o7777 == 0o744)
 
-    panel = open_tool(s, 0, "Change Date")
+    panel = open_tool(s, frame, "Change Date")
     shot(s, "date-dialog.png")
     touch = fhui.wait_for("the Touch button", lambda: node(s, panel, "push button", "Touch"))
     touch.queryAction().doAction(0)
     fhui.wait_for("the present time", lambda: abs(os.stat(work + "/f.txt").st_mtime - time.time()) < 120)
 
-    panel = open_tool(s, 2, "Change Owner and Group")
+    panel = open_tool(s, frame, "Change Owner and Group")
     me = pwd.getpwuid(os.getuid()).pw_name
     group = grp.getgrgid(os.getgid()).gr_name
     # A list that takes no typed names reads as its chosen entry: owner first, then group.

@@ -24,10 +24,8 @@ def texts(s, node):
     return [n.name for n in s.walk(node, lambda n: n.getRoleName() == "label") if n.name]
 
 
-def compare_and_read(s):
-    # The Tools menu opens on its first enabled item, Compare.
-    s.key("alt+t")
-    s.key("Return")
+def compare_and_read(s, frame):
+    fhui.choose_menu_item(s, frame, "Tools", "Compare with")
     box = fhui.wait_for("the result", lambda: alert(s), timeout=20)
     title = box.name
     shown = texts(s, box)
@@ -44,12 +42,12 @@ def body(s):
     fhui.wait_for("the right folder", lambda: fhui.names(s, right) == ["..", "b", "c"])
     # Cursor on b in the right pane, then on a in the left one.
     s.key("Tab", "Down", "Tab", "Down")
-    title, shown = compare_and_read(s)
+    title, shown = compare_and_read(s, frame)
     assert title == "Same", (title, shown)
     assert any("These 2 files are identical." in t and s.home + "/left/a.txt" in t for t in shown), shown
 
     s.key("Tab", "Down", "Tab")
-    title, shown = compare_and_read(s)
+    title, shown = compare_and_read(s, frame)
     assert title == "Different", (title, shown)
     assert any(s.home + "/right/c.txt" in t for t in shown), shown
 
