@@ -208,14 +208,21 @@ protected:
             controller->performCommand(item->objectName(), item);
         else
             item->trigger();
-        answer.stop();
         bool popupSeen = false;
         while (QWidget* popup = QApplication::activePopupWidget()) {
             popupSeen = true;
             popup->close();
         }
-        // A job the command started runs to its end first.
+        // A job the command started runs to its end first; what it asks on
+        // the way, or at its end, is answered too.
         QTest::qWaitFor([&] { return controller->listFileJobWindows.isEmpty(); }, 10000);
+        // What a closing panel posted for after its end (a result box) runs
+        // now, while its questions are still answered.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        answer.stop();
         return modalSeen || popupSeen || seen() != before;
     }
 
