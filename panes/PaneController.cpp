@@ -80,6 +80,11 @@ PaneController::PaneController(QWidget* parent) : QWidget(parent)
 
     applyTemplateImages();
     buildSortMenu();
+
+    pendingLoadTimer_ = new QTimer(this);
+    pendingLoadTimer_->setSingleShot(true);
+    pendingLoadTimer_->setInterval(0);
+    connect(pendingLoadTimer_, &QTimer::timeout, this, &PaneController::loadNextPendingTab);
 }
 
 PaneController::~PaneController()

@@ -13,6 +13,7 @@
 #include "model/FileViewSetting.h"
 #include "panes/PaneTabBar.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class TabData;
 
@@ -112,6 +114,9 @@ public:
     void repaintProcessingTab();
     // Reloads in place every tab showing exactly this folder.
     void updateTabViewPath(const QString& path);
+    // Restored tabs whose folders are still to be read (they are, once the
+    // window shows, one per turn of the event loop).
+    bool hasPendingLoads() const { return !pendingLoads_.isEmpty(); }
     void loadSetting();
     void saveSetting();
     // Opens the home folder in the selected tab. The pane's start calls it a
@@ -170,6 +175,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // PaneTabBarDelegate
@@ -190,6 +196,10 @@ private:
     void addNewTabCommon(const std::optional<QString>& path, bool afterSel);
     enum class TabSelection { Select, Keep };
     bool restoreTab(const FileViewSetting& setting, TabSelection selection);
+    // Restored tabs that are not shown yet read their folders once the window
+    // is up, one per turn of the event loop, or at once when selected first.
+    void loadPendingTab(TabData* tab);
+    void loadNextPendingTab();
     TabData* appendAndSelectNewTab(int index);
     void closeTab(int index);
     std::optional<QString> selectedFolderResolved() const;
@@ -212,5 +222,7 @@ private:
     bool isUnmountable_ = false;
 
     std::vector<std::unique_ptr<TabData>> tabs_; // in bar order
+    QList<QPointer<TabData>> pendingLoads_;
+    QTimer* pendingLoadTimer_ = nullptr;
     const TabData* lastSelected_ = nullptr;      // identity only, never read through
 };

@@ -12,6 +12,7 @@
 #include "util/PathHelpers.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QStackedWidget>
 #include <algorithm>
 
@@ -156,7 +157,8 @@ bool PaneController::restoreTab(const FileViewSetting& setting, TabSelection sel
     insertTabViewItem(std::make_unique<TabData>(false, 0, QImage()), index);
     if (selection == TabSelection::Select)
         selectTabViewItemAtIndex(index);
-    FileViewController* view = tabViewItemAtIndex(index)->viewController();
+    TabData* tab = tabViewItemAtIndex(index);
+    FileViewController* view = tab->viewController();
     view->setColSortBy(setting.sortBy());
     view->setColSortType(1, setting.sortByNameAccending());
     view->setColSortType(2, setting.sortByExtAccending());
@@ -172,8 +174,46 @@ bool PaneController::restoreTab(const FileViewSetting& setting, TabSelection sel
     for (size_t i = 0; i < std::size(kWidthColumns); ++i)
         if (widths[i] > 0)
             view->fileView()->setColumnWidth(kWidthColumns[i], int(std::min(widths[i], widest)));
-    view->chDir(setting.path());
+    if (selection == TabSelection::Select) {
+        view->chDir(setting.path());
+        return true;
+    }
+    // Its folder and label now; the folder itself is read a moment later.
+    view->setCurrentPath(fileview::standardizedPath(setting.path()));
+    const QString label = platform::displayName(fileview::lastPathComponent(view->currentPath()));
+    tab->setLabel(label);
+    tabBar_->setTabLabel(index, label);
+    pendingLoads_.append(tab);
     return true;
+}
+
+void PaneController::loadPendingTab(TabData* tab)
+{
+    if (!tab || !pendingLoads_.removeAll(tab))
+        return;
+    FileViewController* view = tab->viewController();
+    view->chDir(view->currentPath());
+}
+
+void PaneController::loadNextPendingTab()
+{
+    while (!pendingLoads_.isEmpty()) {
+        const QPointer<TabData> tab = pendingLoads_.first();
+        if (tab && indexOfTabViewItem(tab) >= 0) {
+            loadPendingTab(tab);
+            break;
+        }
+        pendingLoads_.removeFirst();
+    }
+    if (!pendingLoads_.isEmpty())
+        pendingLoadTimer_->start();
+}
+
+void PaneController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!pendingLoads_.isEmpty() && !pendingLoadTimer_->isActive())
+        pendingLoadTimer_->start();
 }
 
 // --- Closing and reopening ----------------------------------------------------------------
@@ -334,6 +374,10 @@ void PaneController::loadSetting()
         return;
     const qint64 selected = left ? appSettings->leftSelTab() : appSettings->rightSelTab();
     selectTabViewItemAtIndex(int(std::clamp<qint64>(selected, 0, qint64(tabs_.size()) - 1)));
+    // The tab on show reads its folder now; the others once the window is up.
+    loadPendingTab(selectedTabViewItem());
+    if (isVisible() && !pendingLoads_.isEmpty())
+        pendingLoadTimer_->start();
 }
 
 // --- The tab bar's callbacks ----------------------------------------------------------------------
@@ -353,6 +397,7 @@ void PaneController::tabBarDidSelectTab(PaneTabBar*, int index)
 
 void PaneController::tabViewDidSelectTabViewItem(TabData* tab)
 {
+    loadPendingTab(tab);
     if (QWidget* view = fileView(); view && view->window() == window())
         focusFileView();
     updateVolumeBar();

@@ -511,6 +511,31 @@ TEST_F(PaneTabs, ABackgroundTabIsRelabelledWhenItsFolderFallsBack)
     EXPECT_EQ(w.left->indexOfSelectedTabViewItem(), 0);
 }
 
+// The window opens with the selected tab's folder read; the other restored
+// tabs have their folders and labels, and read them once the window shows.
+TEST_F(PaneTabs, RestoredBackgroundTabsReadTheirFoldersOnceTheWindowShows)
+{
+    appSettings->setLeftSelTab(1);
+    TestPaneHost host;
+    QWidget window;
+    auto* pane = new PaneController(&window);
+    host.left = pane;
+    setPaneHost(&host);
+    pane->awakeFromNib();
+    ASSERT_EQ(tabFolders(pane), QStringList({a, b, c}));
+    EXPECT_EQ(barLabels(pane), QStringList({"A", "B", "C"}));
+    EXPECT_FALSE(pane->tabViewItemAtIndex(1)->viewController()->dirHistory().isEmpty());
+    EXPECT_TRUE(pane->tabViewItemAtIndex(0)->viewController()->dirHistory().isEmpty());
+    EXPECT_TRUE(pane->hasPendingLoads());
+
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return !pane->hasPendingLoads(); }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pane->tabViewItemAtIndex(i)->viewController()->dirHistory().size(), 1) << i;
+    EXPECT_EQ(pane->tabViewItemAtIndex(0)->viewController()->monitoredPath(), a);
+    setPaneHost(nullptr);
+}
+
 TEST_F(PaneTabs, AtMostAHundredTabsComeBackAndWidthsStayOnTheScreen)
 {
     QList<FileViewSetting> many;

@@ -60,8 +60,10 @@ public:
             left->awakeFromNib();
             right->awakeFromNib();
         }
-        // Lay the bars out as the event loop would once the window is up.
+        // Lay the bars out as the event loop would once the window is up, and
+        // let the restored background tabs read their folders.
         QCoreApplication::sendPostedEvents();
+        QTest::qWaitFor([this] { return !left->hasPendingLoads() && !right->hasPendingLoads(); }, 10000);
     }
     ~PaneTestWindow()
     {
