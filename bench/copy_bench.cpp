@@ -56,7 +56,7 @@ public:
     void updateTitle(const QString&) override {}
     void updateTotal() override {}
     void updateFile(int) override {}
-    qint64 askConflict(const QString&, const QString&) override { return ConflictOptionOverwriteAll; }
+    qint64 askConflict(const QString&, const QString&, ConflictKind) override { return ConflictOptionOverwriteAll; }
     void addFailure(const QString& path) override
     {
         std::fprintf(stderr, "failed: %s\n", qPrintable(path));
