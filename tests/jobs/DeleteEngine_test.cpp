@@ -156,6 +156,51 @@ TEST(DeleteEngineTest, DeleteModeRemovesTreesAndLinksAndCountsEveryEntry)
     EXPECT_EQ(host.refreshed, QStringList{source});
 }
 
+TEST(DeleteEngineTest, AFolderSwappedForALinkIsNeverEmptied)
+{
+    // Another user who may write in the tree puts a link to a victim's
+    // folder where a subfolder was: while the walk is on its way to it, or
+    // after the listing the job was made from.
+    for (const bool duringWalk : {true, false}) {
+        SCOPED_TRACE(duringWalk ? "during the walk" : "after the listing");
+        TempTree tree;
+        const QString source = tree.path("src");
+        tree.file("src/dir/own.txt", "own");
+        tree.file("src/dir/sub/mine.txt", "mine");
+        tree.file("outside/victim/secret.txt", "secret");
+        const auto outside = TempTree::snapshot(tree.path("outside"));
+        const QString swapped = duringWalk ? source + "/dir/sub" : source + "/dir";
+        const auto swap = [&] {
+            QDir().rename(swapped, tree.path("aside"));
+            tree.symlink(swapped.mid(tree.path().size() + 1), tree.path("outside/victim"));
+        };
+        const ActionPtr job = deleteJob(source, {"dir"}, ActionTypeDelete);
+        ScriptedFileOps ops;
+        bool done = false;
+        if (duringWalk)
+            ops.onEntry = [&](const QByteArray& path) {
+                if (path == platform::toNative(swapped) && !done) {
+                    done = true;
+                    swap();
+                }
+            };
+        else
+            swap(); // the job still says dir is a folder
+        FakeDeleteHost host;
+        run(host, job);
+
+        EXPECT_EQ(TempTree::snapshot(tree.path("outside")), outside);
+        if (duringWalk) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(host.failures, (QStringList{source + "/dir/sub", source + "/dir"}));
+        } else {
+            // What is there now is a link, and goes as a link.
+            EXPECT_FALSE(lexists(source + "/dir"));
+            EXPECT_TRUE(host.failures.isEmpty());
+        }
+    }
+}
+
 TEST(DeleteEngineTest, BigJobsUpdateOncePerHundredthOfTheItems)
 {
     struct Case {
