@@ -122,6 +122,11 @@ struct ReplaceCase {
     Tree replaced; // dst afterwards when the job ran to its end
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceTest, TheOldItemStaysUntilTheNewOneIsComplete)
