@@ -344,6 +344,8 @@ void CopyProgPanel::showConflictSheet(const QString& sourcePath, ConflictKind ki
     else if (kind == ConflictKind::ExistingIsNotFolder)
         message += QLatin1Char('\n') + tr("The existing item is a file.");
     conflictPanel->setMessage(message);
+    // Screen readers get the message itself, not only the label's name.
+    conflictPanel->txtMsg->setAccessibleDescription(message);
     conflictPanel->resetKeyboard();
     conflictPanel->open();
     conflictPanel->activateWindow();

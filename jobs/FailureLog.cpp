@@ -117,7 +117,7 @@ QString failureLogHeaderChange()
 QString failureLogQuestionTitle(const QStringList& failedPaths)
 {
     const QString first =
-        failedPaths.isEmpty() ? QString() : platform::escapedName(lastPathComponent(failedPaths.first()));
+        failedPaths.isEmpty() ? QString() : failureLogName(lastPathComponent(failedPaths.first()));
     return tr("'%1' with %2 item(s) have Failed.").arg(first, QString::number(failedPaths.size()));
 }
 
