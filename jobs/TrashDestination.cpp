@@ -10,8 +10,8 @@
 #include "util/SystemHelpers.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -70,8 +70,12 @@ TrashRoots currentTrashRoots()
     TrashRoots roots;
     roots.volumesFolder = platform::volumesFolder();
     const QString home = homeDirectory();
-    const QString resolved = QFileInfo(home).canonicalFilePath();
-    roots.homeFolder = QDir::cleanPath(resolved.isEmpty() ? home : resolved);
+    QByteArray resolved;
+    if (char* real = ::realpath(platform::toNative(home).constData(), nullptr)) {
+        resolved = real;
+        std::free(real);
+    }
+    roots.homeFolder = QDir::cleanPath(resolved.isEmpty() ? home : platform::fromNative(resolved));
     roots.homeTrash = platform::homeTrashFolder();
     roots.userId = platform::currentUserId();
     roots.otherMountTopdir = [trash = roots.homeTrash](const QString& path) {

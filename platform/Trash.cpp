@@ -6,7 +6,6 @@
 #include "platform/TreeRemoval.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -76,7 +75,8 @@ QStringList trashFolders()
         }
     };
     const QString home = homeTrash();
-    if (QFileInfo(home).isDir())
+    struct stat st;
+    if (::stat(toNative(home).constData(), &st) == 0 && S_ISDIR(st.st_mode))
         add(home);
     const QString uid = QString::number(::getuid());
     for (const MountEntry& mount : readMountTable()) {

@@ -146,8 +146,15 @@ std::optional<QString> trashTopdirFor(const QString& path, const QString& homeTr
 
 bool prepareTrashFolder(const QString& trashFolder)
 {
-    if (!QDir().mkpath(trashFolder))
-        return false;
+    // The Trash folder and the folders above it that are missing.
+    const QStringList parts = QDir::cleanPath(trashFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        struct stat st;
+        if (!lstatOf(path, st) && ::mkdir(platform::toNative(path).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
     const bool files = makeFolder(trashFolder + QStringLiteral("/files"));
     const bool info = makeFolder(trashFolder + QStringLiteral("/info"));
     return files && info;
