@@ -147,6 +147,13 @@ bool linkToFirstCopy(const QByteArray& firstCopy, const Folder& into, const QByt
     return false;
 }
 
+// Unnamed files get their name through /proc, which a container may lack.
+bool unnamedFilesWork()
+{
+    static const bool works = ::access("/proc/self/fd", X_OK) == 0;
+    return works;
+}
+
 void applyLinkMetadata(const Folder& folder, const QByteArray& name, const FileInfo& source)
 {
     if (::geteuid() == 0)
@@ -186,9 +193,12 @@ int copyFileAt(CopyContext& context, const TransferRequest& request, const std::
                 return CopyResultDone;
             }
 
+    // Opening a device can act on it (a tape rewinds), and a FIFO would
+    // never end: only what was seen to be a regular file is opened.
     int source = -1;
     FileInfo opened;
-    if (fileOps().openSourceAt(request.sourceParent, request.sourceName, source, opened) != 0) {
+    if (!request.source.isRegular()
+        || fileOps().openSourceAt(request.sourceParent, request.sourceName, source, opened) != 0) {
         printPair("copyfile error(1)", sourcePath, targetPath);
         return CopyResultFailed;
     }
@@ -198,9 +208,13 @@ int copyFileAt(CopyContext& context, const TransferRequest& request, const std::
         fileOps().close(source);
         return CopyResultFailed;
     }
+    // A new item is written without a name where the file system allows and
+    // named once complete, else under a temporary name; a replacement always
+    // under a temporary name, which then takes the old item's place.
     QByteArray temporary;
     int target = -1;
-    if (createTemporaryFile(into, temporary, target) != 0) {
+    const bool unnamed = !existing && unnamedFilesWork() && fileOps().createUnnamedFileAt(into, target) == 0;
+    if (!unnamed && createTemporaryFile(into, temporary, target) != 0) {
         printPair("copyfile error(3)", sourcePath, targetPath);
         fileOps().close(source);
         return CopyResultFailed;
@@ -219,16 +233,30 @@ int copyFileAt(CopyContext& context, const TransferRequest& request, const std::
     if (result == CopyResultDone)
         applyMetadata(source, target, opened, targetPath);
     fileOps().close(source);
-    // A network file system may report a failed write only here.
-    if (fileOps().close(target) != 0 && result == CopyResultDone)
-        result = CopyResultFailed;
-    if (result == CopyResultDone && placeTemporary(into, temporary, request.targetName, existing) != 0) {
-        printPair("copyfile could not put the copy in place", sourcePath, targetPath);
-        result = CopyResultFailed;
+    if (unnamed) {
+        // Named only now, while it is open (a file without a name that is
+        // closed is gone); a name taken meanwhile is never replaced.
+        const bool named = result == CopyResultDone && fileOps().linkOpenFileAt(target, into, request.targetName) == 0;
+        if (result == CopyResultDone && !named) {
+            printPair("copyfile could not put the copy in place", sourcePath, targetPath);
+            result = CopyResultFailed;
+        }
+        // A network file system may report a failed write only here.
+        if (fileOps().close(target) != 0 && result == CopyResultDone) {
+            fileOps().removeAt(into, request.targetName, RemoveKind::File);
+            result = CopyResultFailed;
+        }
+    } else {
+        if (fileOps().close(target) != 0 && result == CopyResultDone)
+            result = CopyResultFailed;
+        if (result == CopyResultDone && placeTemporary(into, temporary, request.targetName, existing) != 0) {
+            printPair("copyfile could not put the copy in place", sourcePath, targetPath);
+            result = CopyResultFailed;
+        }
+        if (result != CopyResultDone)
+            fileOps().removeAt(into, temporary, RemoveKind::File);
     }
-    if (result != CopyResultDone)
-        fileOps().removeAt(into, temporary, RemoveKind::File);
-    else if (opened.linkCount > 1)
+    if (result == CopyResultDone && opened.linkCount > 1)
         context.rememberCopy(opened, targetPath);
     return result;
 }

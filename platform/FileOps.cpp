@@ -196,13 +196,6 @@ bool FileOps::isMountRootAt(const Folder& parent, const QByteArray& name)
 int FileOps::openSourceAt(const Folder& parent, const QByteArray& name, int& fd, FileInfo& info)
 {
     fd = -1;
-    // Opening a device can act on it (a tape rewinds); refuse anything but a
-    // regular file before opening, and check again on what was opened.
-    FileInfo before;
-    if (const int error = statusAt(parent, name, before, FollowLinks::No))
-        return error;
-    if (!before.isRegular())
-        return EINVAL;
     const int handle = retrying([&] {
         return ::openat(parent.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     });
@@ -217,12 +210,8 @@ int FileOps::openSourceAt(const Folder& parent, const QByteArray& name, int& fd,
         ::close(handle);
         return EINVAL;
     }
-    // Regular files ignore O_NONBLOCK, except on some network file systems
-    // with mandatory locks; clear it so reads there wait as usual.
-    const int flags = ::fcntl(handle, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
-    // Large files are read once, front to back.
+    // Regular files ignore O_NONBLOCK (Linux has no mandatory locks any
+    // more), so the descriptor reads as any other. Large files are read once, front to back.
     ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     info = opened;
     fd = handle;
@@ -244,6 +233,22 @@ int FileOps::createFileAt(const Folder& parent, const QByteArray& name, int& fd)
         return ::openat(parent.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     });
     return fd < 0 ? errno : 0;
+}
+
+int FileOps::createUnnamedFileAt(const Folder& parent, int& fd)
+{
+    fd = retrying([&] { return ::openat(parent.fd(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600); });
+    if (fd >= 0)
+        return 0;
+    // Kernels and file systems without unnamed files answer in several ways.
+    return errno == EISDIR || errno == EINVAL || errno == ENOENT ? EOPNOTSUPP : errno;
+}
+
+int FileOps::linkOpenFileAt(int fd, const Folder& parent, const QByteArray& name)
+{
+    // Linking a descriptor directly needs a privilege; its /proc name does not.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return result(::linkat(AT_FDCWD, self.constData(), parent.fd(), name.constData(), AT_SYMLINK_FOLLOW));
 }
 
 int FileOps::makeFolderAt(const Folder& parent, const QByteArray& name, quint32 mode)

@@ -121,15 +121,22 @@ public:
     // device too): a walk that must stay on its volume never enters it.
     virtual bool isMountRootAt(const Folder& parent, const QByteArray& name);
 
-    // Opens a copy source for reading. The open neither follows a link nor
-    // blocks (a FIFO would wait for a writer forever); anything but a
-    // regular file is refused with EINVAL. info receives its fstat.
+    // Opens a copy source for reading, an entry the caller has seen to be a
+    // regular file. The open neither follows a link nor blocks (a FIFO
+    // swapped in would wait for a writer forever); what turns out not to be
+    // a regular file is refused with EINVAL. info receives its fstat.
     virtual int openSourceAt(const Folder& parent, const QByteArray& name, int& fd, FileInfo& info);
     // The open file's status, taken again (after its last chunk).
     virtual int openFileStatus(int fd, FileInfo& info);
     // Creates a new file for writing, mode 0600 until the copy has finished;
     // EEXIST when anything (a dangling link too) is at the name.
     virtual int createFileAt(const Folder& parent, const QByteArray& name, int& fd);
+    // The same without a name: the file exists only while it is open, until
+    // linkOpenFileAt gives it one, so a copy cut short leaves nothing behind.
+    // EOPNOTSUPP where the file system has no unnamed files.
+    virtual int createUnnamedFileAt(const Folder& parent, int& fd);
+    // Gives the open unnamed file its name; EEXIST when the name is taken.
+    virtual int linkOpenFileAt(int fd, const Folder& parent, const QByteArray& name);
     virtual int makeFolderAt(const Folder& parent, const QByteArray& name, quint32 mode);
     virtual int makeSymLinkAt(const QByteArray& text, const Folder& parent, const QByteArray& name);
     // A second name for the file at existingPath (hard links kept by a copy).

@@ -381,34 +381,44 @@ TEST_F(CopyEngineTest, PauseMidFileHoldsTheCopyUntilResumed)
     QByteArray big(1024 * 1024, 0);
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
-    tree.file("src/big.bin", big);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed file" : "file system without unnamed files");
+        TempTree t;
+        const QString from = t.folder("src"), to = t.folder("dst");
+        t.file("src/big.bin", big);
+        ScriptedFileOps ops;
+        ops.unnamedFiles = unnamed;
+        FakeCopyHost host(makeJob(from, to, {"big.bin"}));
+        bool pausedOnce = false;
+        host.onUpdateFile = [&](int value) {
+            if (value > 0 && !pausedOnce) {
+                pausedOnce = true;
+                host.setPaused(true);
+            }
+        };
+        QThread* worker = QThread::create([&] { runJob(host, false); });
+        worker->start();
 
-    FakeCopyHost host(makeJob(src, dst, {"big.bin"}));
-    bool pausedOnce = false;
-    host.onUpdateFile = [&](int value) {
-        if (value > 0 && !pausedOnce) {
-            pausedOnce = true;
-            host.setPaused(true);
+        ASSERT_TRUE(waitFor([&] { return host.waitingInPause.load(); }));
+        const quint64 doneWhilePaused = host.counts.totalSize2.load();
+        EXPECT_EQ(doneWhilePaused, 64u * 1024);
+        // The half-copied file has no name yet, or a hidden temporary one;
+        // its own name appears only once it is complete.
+        const QStringList inTarget = QDir(to).entryList(QDir::Files | QDir::Hidden);
+        if (unnamed) {
+            EXPECT_TRUE(inTarget.isEmpty()) << inTarget.join(' ').toStdString();
+        } else {
+            ASSERT_EQ(inTarget.size(), 1);
+            EXPECT_TRUE(inTarget[0].startsWith(".fh-copy-"));
+            EXPECT_EQ(quint64(QFileInfo(to + "/" + inTarget[0]).size()), doneWhilePaused);
         }
-    };
-    QThread* worker = QThread::create([&] { runJob(host, false); });
-    worker->start();
+        host.setPaused(false);
+        ASSERT_TRUE(worker->wait(10000));
+        delete worker;
 
-    ASSERT_TRUE(waitFor([&] { return host.waitingInPause.load(); }));
-    const quint64 doneWhilePaused = host.counts.totalSize2.load();
-    EXPECT_EQ(doneWhilePaused, 64u * 1024);
-    // The half-copied file is a hidden temporary; its name appears only
-    // once it is complete.
-    const QStringList inTarget = QDir(dst).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(inTarget.size(), 1);
-    EXPECT_TRUE(inTarget[0].startsWith(".fh-copy-"));
-    EXPECT_EQ(quint64(QFileInfo(dst + "/" + inTarget[0]).size()), doneWhilePaused);
-    host.setPaused(false);
-    ASSERT_TRUE(worker->wait(10000));
-    delete worker;
-
-    EXPECT_EQ(contentsOf(dst + "/big.bin"), big);
-    EXPECT_EQ(host.counts.totalSize2.load(), quint64(big.size()));
+        EXPECT_EQ(TempTree::snapshot(to), (QMap<QString, QByteArray>{{"big.bin", big}}));
+        EXPECT_EQ(host.counts.totalSize2.load(), quint64(big.size()));
+    }
     setCopyBufferBytes(savedBuffer);
 }
 
@@ -419,8 +429,10 @@ TEST_F(CopyEngineTest, FullDiskFailsTheItemAndLosesNothing)
         bool overwrite;
         bool move;
         bool kernelCopy;
+        bool unnamedFiles = true;
     };
     const Case cases[] = {{"new file", false, false, true},
+                          {"new file, no unnamed files", false, false, true, false},
                           {"overwrite", true, false, true},
                           {"move", true, true, true},
                           {"overwrite, read and write", true, false, false},
@@ -442,6 +454,7 @@ TEST_F(CopyEngineTest, FullDiskFailsTheItemAndLosesNothing)
         ScriptedFileOps ops;
         ops.writeBudget = 100000;
         ops.kernelCopy = c.kernelCopy;
+        ops.unnamedFiles = c.unnamedFiles;
         ops.otherVolume = platform::toNative(to);
         FakeCopyHost host(makeJob(from, to, {"big.bin", "small.txt"}, ConflictOptionOverwriteAll, {},
                                   c.move ? ActionTypeMove : ActionTypeCopy));

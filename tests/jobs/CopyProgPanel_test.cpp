@@ -203,11 +203,8 @@ TEST_F(CopyProgPanelTest, PauseHoldsAFileHalfCopiedThenResumeOrCancel)
         EXPECT_TRUE(waitFor([&] { return panel->progFileBar()->doubleValue() > 0.0; }));
         EXPECT_LT(panel->progFileBar()->doubleValue(), 500.0);
         EXPECT_EQ(writes.chunks.load(), 2);
-        // Written so far under a hidden temporary name, not the file's own.
-        const QStringList inTarget = QDir(tree.path("dst")).entryList(QDir::Files | QDir::Hidden);
-        ASSERT_EQ(inTarget.size(), 1);
-        EXPECT_TRUE(inTarget[0].startsWith(".fh-copy-"));
-        EXPECT_EQ(QFileInfo(tree.path("dst/" + inTarget[0])).size(), 2 * 64 * 1024);
+        // What is written so far has no name yet, not the file's own.
+        EXPECT_TRUE(QDir(tree.path("dst")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
         if (cancel) {
             // A paused job cancels at once, without the question.

@@ -135,6 +135,9 @@ public:
     std::function<void(const QByteArray& path)> onEntry;
     // Called after each chunk that reached a created file.
     std::function<void()> onChunk;
+    // false: the file system has no unnamed files, new files are written
+    // under a temporary name too.
+    bool unnamedFiles = true;
     int renames = 0;
     int createdFiles = 0;
 
@@ -159,6 +162,14 @@ public:
         ++createdFiles;
         leftForFile = writeBudget;
         return FileOps::createFileAt(parent, name, fd);
+    }
+    int createUnnamedFileAt(const Folder& parent, int& fd) override
+    {
+        if (!unnamedFiles)
+            return EOPNOTSUPP;
+        ++createdFiles;
+        leftForFile = writeBudget;
+        return FileOps::createUnnamedFileAt(parent, fd);
     }
     int write(int fd, const char* buffer, qint64 length) override
     {
