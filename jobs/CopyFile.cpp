@@ -186,7 +186,9 @@ int copyFileAt(CopyContext& context, const TransferRequest& request, const std::
     const QByteArray sourcePath = request.sourceParent.entryPath(request.sourceName);
     const QByteArray targetPath = into.entryPath(request.targetName);
 
-    if (request.source.linkCount > 1)
+    // Looked up whatever the count of names says now: a move has removed
+    // the names it carried over already.
+    if (context.hasCopies())
         if (const auto first = context.firstCopyOf(request.source))
             if (linkToFirstCopy(*first, into, request.targetName, existing)) {
                 context.counters().totalSize2 += request.source.size;

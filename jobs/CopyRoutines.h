@@ -101,6 +101,7 @@ public:
     // Hard links within the job stay links: where the first name of a file
     // with several names was copied to.
     std::optional<QByteArray> firstCopyOf(const platform::FileInfo& source) const;
+    bool hasCopies() const { return !firstCopies_.isEmpty(); }
     void rememberCopy(const platform::FileInfo& source, const QByteArray& targetPath);
     // The folders this job made: a walk never takes one as a source (a
     // target inside the source through a bind mount would nest without end).

@@ -119,6 +119,25 @@ TEST(CopyMetadata, AFolderStaysPrivateWhileItFillsAndGetsItsModeAtTheEnd)
     setCopyBufferBytes(saved);
 }
 
+TEST(CopyMetadata, HardLinksStayLinksAlsoInAMoveToAnotherVolume)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        TempTree t;
+        const QString src = t.folder("src"), dst = t.folder("dst");
+        t.file("src/pair/a", "one file");
+        ASSERT_EQ(::link(native(src + "/pair/a").constData(), native(src + "/pair/b").constData()), 0);
+        ScriptedFileOps ops;
+        ops.otherVolume = native(dst);
+        FakeCopyHost host(makeJob(src, dst, {"pair"}, ConflictOptionAskConfirm, {}, move ? ActionTypeMove : ActionTypeCopy));
+        runJob(host, move);
+        EXPECT_TRUE(host.failures.isEmpty());
+        EXPECT_EQ(lstatOf(dst + "/pair/a").st_ino, lstatOf(dst + "/pair/b").st_ino);
+        EXPECT_EQ(lstatOf(dst + "/pair/a").st_nlink, 2u);
+        EXPECT_EQ(TempTree::snapshot(src).isEmpty(), move);
+    }
+}
+
 // The ACL "user::rw-, user:65534:r--, group::r--, mask::r--, other::---"
 // in the kernel's form.
 QByteArray aclWithANamedUser()
