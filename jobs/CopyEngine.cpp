@@ -194,13 +194,13 @@ void CopyEngine::handleItem(CopyContext& context, const ActionItem& item)
         FileInfo existing;
         const bool targetIsFolder = fileOps().statusAt(*targetParent, targetName, existing, FollowLinks::Yes) == 0
             && existing.isDirectory();
-        bool privileged = false; // links are made with the user's own rights
+        bool privileged = false;
         if (info.isSymLink())
-            privileged = false;
+            privileged = false; // links are made with the user's own rights
         else if (!isFolder)
-            privileged = (sameVolume && !targetIsFolder) ? (!sourceWritable || !targetWritable) : !targetWritable;
+            privileged = (sameVolume && !targetIsFolder) ? anyPrivileged : !targetWritable;
         else if (sameVolume)
-            privileged = (!sourceWritable || !targetWritable) && !mustWalk;
+            privileged = anyPrivileged && !mustWalk;
         else
             privileged = !mustWalk && !(targetWritable && (sourceWritable || !isMoving_));
 
