@@ -35,7 +35,7 @@
 #include <atomic>
 #include <optional>
 
-// The answers of copyDirectoryTree and copyFileWithProgress.
+// The answers of the tree walks and copyFileWithProgress.
 enum CopyResult : int {
     CopyResultDone = 0,
     CopyResultCancelled = 1,
