@@ -1,16 +1,11 @@
 // Calls from the shell into parts that are built later: the folder tree, the
 // toolbar's gauges and the drawing of its job indicator, the file-job
-// animation, the new-folder command, the compare job, the disk monitor and
-// bookmark menu, the Open With builder, the preview window, the update check
-// and the recommendation panel. Each does what a missing part would do:
-// nothing.
+// animation, the compare job, the Open With builder, the preview window and
+// the thumbnail cache, the update check and the recommendation panel. Each
+// does what a missing part would do: nothing.
 #include "app/AppController.h"
 
 void AppController::reloadPanes(bool) {}
-
-void AppController::initDiskMonitor() {}
-
-void AppController::refreshVolumes() {}
 
 void AppController::initSync() {}
 
@@ -32,6 +27,17 @@ void AppController::showQuickLookSelectedItem(bool) {}
 
 void AppController::closeQuickLook() {}
 
+void AppController::showQuickLookPath(const QString&, QWidget*) {}
+
+void AppController::setQuickLookItemPath(const QString&) {}
+
+void AppController::hideQuickLook() {}
+bool AppController::isQuickLookVisible() const { return false; }
+
+void AppController::swapQuickLookPanel() {}
+
+void AppController::resetThumbnailCache() {}
+
 void AppController::selectToolbarItemForView(bool) {}
 
 void AppController::showFileJobTools(bool) {}
@@ -39,7 +45,5 @@ void AppController::showFileJobTools(bool) {}
 void AppController::cmdChangeFileJobAniImage(QObject*) {}
 
 void AppController::refreshTreeFolder(const QString&) {}
-
-void AppController::cmdMakeNewDir(QObject*) {}
 
 void AppController::cmdCompare(QObject*) {}

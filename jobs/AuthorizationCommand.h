@@ -40,7 +40,9 @@ public:
     bool copyFile(const QString& source, const QString& target);
     // As "mv -f SOURCE TARGET".
     bool moveFile(const QString& source, const QString& target);
-    // To exactly TARGET, never replacing what is there (the Trash).
+    // To exactly TARGET (never into a folder there), and never replacing
+    // what is there: an item already at the target makes it fail, with
+    // EEXIST as lastStatus (the Trash, a rename).
     bool moveFileNoReplace(const QString& source, const QString& target);
     // The item and everything below it, on its own file system.
     bool deleteFile(const QString& path);
