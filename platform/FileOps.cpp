@@ -290,6 +290,24 @@ int FileOps::readLinkAt(const Folder& parent, const QByteArray& name, QByteArray
     }
 }
 
+namespace {
+
+int renameNoReplaceAt(int from, const char* fromName, int to, const char* toName)
+{
+    if (::renameat2(from, fromName, to, toName, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // The file system cannot rename without replacing: test first (a small
+    // window remains, as with any tool on such a file system).
+    struct stat st;
+    if (::fstatat(to, toName, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return result(::renameat(from, fromName, to, toName));
+}
+
+} // namespace
+
 int FileOps::renameAt(const Folder& fromParent, const QByteArray& fromName, const Folder& toParent,
                       const QByteArray& toName, RenameMode mode)
 {
@@ -302,16 +320,7 @@ int FileOps::renameAt(const Folder& fromParent, const QByteArray& fromName, cons
     case RenameMode::NoReplace:
         break;
     }
-    if (::renameat2(from, fromName.constData(), to, toName.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // The file system cannot rename without replacing: test first (a small
-    // window remains, as with any tool on such a file system).
-    struct stat st;
-    if (::fstatat(to, toName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return result(::renameat(from, fromName.constData(), to, toName.constData()));
+    return renameNoReplaceAt(from, fromName.constData(), to, toName.constData());
 }
 
 int FileOps::removeAt(const Folder& parent, const QByteArray& name, RemoveKind kind)
@@ -486,6 +495,34 @@ void FileOps::beforeEntry(const Folder&, const QByteArray&)
 {
 }
 
+int FileOps::renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    return renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+}
+
+int FileOps::unlink(const QByteArray& path)
+{
+    return result(::unlink(path.constData()));
+}
+
+int FileOps::removeDirectory(const QByteArray& path)
+{
+    return result(::rmdir(path.constData()));
+}
+
+int FileOps::makeDirectory(const QByteArray& path, quint32 mode)
+{
+    return result(::mkdir(path.constData(), static_cast<mode_t>(mode)));
+}
+
+int FileOps::listDirectory(const QByteArray& path, QList<QByteArray>& names)
+{
+    Folder folder;
+    if (const int error = openFolder(path, folder))
+        return error;
+    return listFolder(folder, names);
+}
+
 FileOps& fileOps()
 {
     FileOps* ops = g_ops.load();
@@ -528,14 +565,6 @@ int openParentOf(const QByteArray& path, Folder& parent, QByteArray& name)
         return EINVAL;
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : clean.left(slash);
     return fileOps().openFolder(folder, parent);
-}
-
-int listDirectory(const QByteArray& path, QList<QByteArray>& names)
-{
-    Folder folder;
-    if (const int error = fileOps().openFolder(path, folder))
-        return error;
-    return fileOps().listFolder(folder, names);
 }
 
 } // namespace platform

@@ -189,6 +189,15 @@ public:
 
     virtual std::optional<FileSystemSpace> fileSystemSpace(const QByteArray& path);
 
+    // By path, for single items outside the walks (rename, a new folder).
+    // Renames only when nothing exists at `to` (EEXIST otherwise).
+    virtual int renameNoReplace(const QByteArray& from, const QByteArray& to);
+    virtual int unlink(const QByteArray& path);
+    virtual int removeDirectory(const QByteArray& path);
+    virtual int makeDirectory(const QByteArray& path, quint32 mode);
+    // The names in the folder at path, "." and ".." left out.
+    virtual int listDirectory(const QByteArray& path, QList<QByteArray>& names);
+
     // Test seam: called by every walk after it has looked at an entry and
     // before it acts on it. Does nothing in the real calls.
     virtual void beforeEntry(const Folder& parent, const QByteArray& name);
@@ -207,8 +216,5 @@ int openCheckedFolderAt(const Folder& parent, const QByteArray& name, const File
 // The open folder of the item's parent and the item's name: the one way the
 // engines reach a top-level item given by its path. "/" has no parent.
 int openParentOf(const QByteArray& path, Folder& parent, QByteArray& name);
-
-// The names in the folder at path (by descriptor); for tests and tools.
-int listDirectory(const QByteArray& path, QList<QByteArray>& names);
 
 } // namespace platform

@@ -596,7 +596,7 @@ TEST_F(CopyEngineTest, NamesThatAreNotUtf8AreCopiedExactly)
     runJob(host, false);
 
     QList<QByteArray> names;
-    ASSERT_EQ(platform::listDirectory(platform::toNative(dst + "/dir"), names), 0);
+    ASSERT_EQ(platform::fileOps().listDirectory(platform::toNative(dst + "/dir"), names), 0);
     EXPECT_EQ(names, QList<QByteArray>{"caf\xe9-\xff.txt"});
     EXPECT_TRUE(host.failures.isEmpty());
     // QTemporaryDir cannot remove a name it cannot decode.
