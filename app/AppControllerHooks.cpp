@@ -1,8 +1,8 @@
 // Calls from the shell into parts that are built later: the folder tree, the
 // toolbar's gauges and the drawing of its job indicator, the file-job
-// animation, the compare job, the Open With builder, the preview window and
-// the thumbnail cache, the update check and the recommendation panel. Each
-// does what a missing part would do: nothing.
+// animation, the Open With builder, the preview window and the thumbnail
+// cache, the update check and the recommendation panel. Each does what a
+// missing part would do: nothing.
 #include "app/AppController.h"
 
 void AppController::reloadPanes(bool) {}
@@ -45,5 +45,3 @@ void AppController::showFileJobTools(bool) {}
 void AppController::cmdChangeFileJobAniImage(QObject*) {}
 
 void AppController::refreshTreeFolder(const QString&) {}
-
-void AppController::cmdCompare(QObject*) {}

@@ -71,6 +71,13 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdSwapPane:"), &AppController::cmdSwapPane},
         {QStringLiteral("cmdAddBookmark:"), &AppController::cmdAddBookmark},
         {QStringLiteral("cmdEditBookmark:"), &AppController::cmdEditBookmark},
+        {QStringLiteral("cmdCompare:"), &AppController::cmdCompare},
+        {QStringLiteral("cmdCompress:"), &AppController::cmdCompress},
+        {QStringLiteral("cmdCompress2:"), &AppController::cmdCompress2},
+        {QStringLiteral("cmdUncompress:"), &AppController::cmdUncompress},
+        {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
+        {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
+        {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
     };
     return handlers;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -513,6 +514,31 @@ int FileOps::removeDirectory(const QByteArray& path)
 int FileOps::makeDirectory(const QByteArray& path, quint32 mode)
 {
     return result(::mkdir(path.constData(), static_cast<mode_t>(mode)));
+}
+
+int FileOps::openSource(const QByteArray& path, int& fd, FileInfo& info)
+{
+    fd = -1;
+    Folder parent;
+    QByteArray name;
+    if (const int error = openParentOf(path, parent, name))
+        return error;
+    FileInfo seen;
+    if (const int error = statusAt(parent, name, seen, FollowLinks::No))
+        return error;
+    if (!seen.isRegular())
+        return EINVAL;
+    return openSourceAt(parent, name, fd, info);
+}
+
+int FileOps::realPath(const QByteArray& path, QByteArray& resolved)
+{
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return errno;
+    resolved = QByteArray(real);
+    std::free(real);
+    return 0;
 }
 
 int FileOps::listDirectory(const QByteArray& path, QList<QByteArray>& names)

@@ -197,6 +197,11 @@ public:
     virtual int makeDirectory(const QByteArray& path, quint32 mode);
     // The names in the folder at path, "." and ".." left out.
     virtual int listDirectory(const QByteArray& path, QList<QByteArray>& names);
+    // The regular file at path for reading, as openSourceAt opens it (the
+    // path's own item: a link is refused).
+    virtual int openSource(const QByteArray& path, int& fd, FileInfo& info);
+    // The canonical path (links and "." / ".." resolved); the item must exist.
+    virtual int realPath(const QByteArray& path, QByteArray& resolved);
 
     // Test seam: called by every walk after it has looked at an entry and
     // before it acts on it. Does nothing in the real calls.
