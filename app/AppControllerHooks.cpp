@@ -1,8 +1,6 @@
 // Calls from the shell into parts that are built later: the folder tree, the
-// toolbar's gauges and the drawing of its job indicator, the file-job
-// animation, the new-folder command, the compare job, the disk monitor and
-// bookmark menu, the Open With builder, the preview window, the update check
-// and the recommendation panel. Each does what a missing part would do:
+// file-job animation, the new-folder command, the compare job, the disk
+// monitor and bookmark menu, the Open With builder and the preview window. Each does what a missing part would do:
 // nothing.
 #include "app/AppController.h"
 
@@ -16,25 +14,11 @@ void AppController::initSync() {}
 
 void AppController::reloadTreeConfig() {}
 
-void AppController::checkNewerVersion(bool) {}
-
-void AppController::checkAndShowAdPanel() {}
-
-void AppController::cmdShowMoreApps(QObject*) {}
-
-void AppController::updateCpuInfo() {}
-
-void AppController::updateMemInfo() {}
-
 void AppController::reloadOpenWithApps() {}
 
 void AppController::showQuickLookSelectedItem(bool) {}
 
 void AppController::closeQuickLook() {}
-
-void AppController::selectToolbarItemForView(bool) {}
-
-void AppController::showFileJobTools(bool) {}
 
 void AppController::cmdChangeFileJobAniImage(QObject*) {}
 

@@ -14,13 +14,13 @@
 #include "panes/FileViewHost.h"
 #include "platform/Trash.h"
 #include "util/MessageBox.h"
+#include "util/SvgImage.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QThread>
 #include <QWindow>
 
@@ -32,15 +32,7 @@ constexpr int questionImageSide = 128;
 
 QImage questionImage(const QString& name)
 {
-    QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(questionImageSide, questionImageSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    return image;
+    return renderSvgImage(QStringLiteral(":/images/%1.svg").arg(name), questionImageSide);
 }
 
 void refuseTarget(const QString& text) { runMessageBox(MsgBoxIconWarning, tr("ERROR"), text, MsgBoxTypeOK, 1); }
@@ -309,4 +301,5 @@ void AppController::updateFileJobIndicator()
         facts.append({panel->percentOfJob(), panel->parentWindow() == mainWindow});
     fileJobIndicator_ = fileJobIndicatorState(facts);
     showFileJobTools(fileJobIndicator_.shown);
+    applyFileJobIndicator();
 }

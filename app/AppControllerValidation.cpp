@@ -3,6 +3,7 @@
 
 #include "app/FunctionKeyBar.h"
 #include "app/MainWindow.h"
+#include "app/Toolbar.h"
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
@@ -45,6 +46,8 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cut:"), &AppController::cut},
         {QStringLiteral("paste:"), &AppController::paste},
         {QStringLiteral("cmdBringAllFileJobs:"), &AppController::cmdBringAllFileJobs},
+        {QStringLiteral("cmdCheckUpdate:"), &AppController::cmdCheckUpdate},
+        {QStringLiteral("cmdShowMoreApps:"), &AppController::cmdShowMoreApps},
     };
     return handlers;
 }
@@ -219,6 +222,8 @@ void AppController::validatePass(bool forMenu)
     if (outlets_.menuPopup)
         collectMenuActions(outlets_.menuPopup, items);
     items.append(commandActions_.values());
+    if (toolbar_)
+        items.append(toolbar_->commandActions());
     for (QAction* item : items)
         applyValidation(item, context, forMenu);
 }
