@@ -6,6 +6,7 @@
 #include "model/GlobalSettings.h"
 #include "platform/SingleInstance.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/UrlCatcher.h"
 #include "support/TempTree.h"
 #include "util/SystemHelpers.h"
 
@@ -78,14 +79,6 @@ private:
     QHash<QTcpSocket*, QByteArray> pending_;
 };
 
-// Where the product page would open.
-class PageCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 const QString serverKey = QStringLiteral("_updateServer");
 const QString pageKey = QStringLiteral("_productPage");
@@ -104,7 +97,6 @@ protected:
         setSandboxStateForTesting(0);
         GlobalSettings::standardUserDefaults()->setString(QStringLiteral("https://example.invalid/fernhollow"),
                                                           pageKey);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
         AppController::initialize();
         controller = std::make_unique<AppController>(fakes.factory());
         ownVersionNumber = 5.6f;
@@ -113,7 +105,6 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         GlobalSettings::standardUserDefaults()->setString(QString(), serverKey);
         ReleaseInfoFetch::setTimeoutForTesting(0);
         setSandboxStateForTesting(-1);
@@ -136,7 +127,7 @@ protected:
         return answerer.count() ? answerer.titles.first() + "|" + answerer.messages.first() : QString();
     }
 
-    PageCatcher pages;
+    UrlCatcher pages{QStringLiteral("https")};
     FakePanesFactory fakes;
     std::unique_ptr<AppController> controller;
 };
@@ -318,5 +309,3 @@ TEST(ReleaseInfoText, AGermanDecimalCommaChangesNothing)
 }
 
 } // namespace
-
-#include "UpdateCheck_test.moc"

@@ -5,6 +5,7 @@
 #include "dialogs/MyButton.h"
 #include "dialogs/MyTextCell.h"
 #include "model/GlobalSettings.h"
+#include "support/UrlCatcher.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -18,13 +19,6 @@ namespace {
 const QString skipKey = QStringLiteral("_skipCheckAndShowAdPanel");
 const QString lastTimeKey = QStringLiteral("_lastTimeShowAdPanel");
 
-class PageCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class AdPanelTest : public ::testing::Test {
 protected:
@@ -34,14 +28,12 @@ protected:
         // Anything but a date reads as no showing yet.
         store()->setString(QString(), lastTimeKey);
         AdPanel::setClockForTesting([this] { return now; });
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
     }
     void TearDown() override
     {
         window.reset();
         AdPanel::setClockForTesting({});
         AdPanel::setTilesForTesting({});
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
     static GlobalSettings* store() { return GlobalSettings::standardUserDefaults(); }
     // The store as its file holds it now.
@@ -57,7 +49,7 @@ protected:
 
     QDateTime now{QDate(2026, 3, 14), QTime(10, 0)};
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    PageCatcher pages;
+    UrlCatcher pages{QStringLiteral("https")};
 };
 
 TEST_F(AdPanelTest, AtMostOncePerCalendarDay)
@@ -209,5 +201,3 @@ TEST(MyTextCell, TextCentredVertically)
 }
 
 } // namespace
-
-#include "AdPanel_test.moc"
