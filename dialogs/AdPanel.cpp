@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -126,11 +127,12 @@ void AdPanel::showAdPanel(QWidget* window)
     centerIn(panel, window);
 }
 
-AdPanel::AdPanel(QWidget* parent) : QWidget(parent, Qt::Window)
+AdPanel::AdPanel(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AdPanel"));
     setWindowTitle(QStringLiteral("Fernhollow"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // A panel beside the main window, not a modal box.
+    setModal(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +182,8 @@ AdPanel::AdPanel(QWidget* parent) : QWidget(parent, Qt::Window)
     footer->setContentsMargins(20, 10, 20, 10);
     chkNotShowAgain = new QCheckBox(footerView);
     chkNotShowAgain->setObjectName(QStringLiteral("chkNotShowAgain"));
-    connect(chkNotShowAgain, &QCheckBox::clicked, this, [this] { cmdNotShowAgain(); });
+    // Any change by the user: a click, a key or an accessibility client.
+    connect(chkNotShowAgain, &QCheckBox::toggled, this, [this] { cmdNotShowAgain(); });
     closeButton = new QPushButton(footerView);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setDefault(true);
@@ -220,6 +223,7 @@ void AdPanel::awakeFromNib()
                       picture(found->picture, pictureSide));
     }
     const std::optional<bool> skip = GlobalSettings::standardUserDefaults()->boolForKey(skipKey);
+    const QSignalBlocker quiet(chkNotShowAgain);
     chkNotShowAgain->setChecked(skip.value_or(false));
 }
 
@@ -253,7 +257,7 @@ void AdPanel::keyPressEvent(QKeyEvent* event)
         cmdCloseAdWindow();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 void AdPanel::closeEvent(QCloseEvent* event)

@@ -12,7 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 
 class MyButton;
@@ -31,7 +31,7 @@ struct AdTile {
     QString link;     // the store page; empty opens nothing
 };
 
-class AdPanel : public QWidget {
+class AdPanel : public QDialog {
     Q_OBJECT
 public:
     // The tiles of the resource table, tags 1 to 6 in order.
