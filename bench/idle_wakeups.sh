@@ -29,6 +29,7 @@ work=$(mktemp -d /tmp/fh-idle-bench-XXXXXX)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   [ -n "${DBUS_PID:-}" ] && kill "$DBUS_PID" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -120,6 +121,7 @@ for name, (w, r) in sorted(per.items(), key=lambda kv: -kv[1][0]):
 PY
 }
 
+kill -0 "$app" 2>/dev/null || { echo "the program ended:" >&2; cat "$work/program.log" >&2; exit 1; }
 phase shown
 xdotool windowunmap "$window"
 sleep 1

@@ -1,11 +1,13 @@
 #include "platform/CpuInfo.h"
 
+#include "platform/ProcFile.h"
+
 #include <QByteArray>
 #include <QList>
-
 #include <cctype>
+#include <cstring>
+#include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -15,58 +17,42 @@ QString g_statPath;
 QString g_cpuinfoPath;
 int g_processorCount = 0;
 
-// /proc files report a size of 0, so they are read to their end. A plain
-// read keeps the gauge's tick cheap: it runs every 1.5 seconds for the life
-// of the program.
-std::optional<QByteArray> readWholeFile(const QString& path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, n);
-    }
-    ::close(fd);
-    return text;
-}
-
-quint64 field(const QList<QByteArray>& fields, int i)
-{
-    return i < fields.size() ? fields.at(i).toULongLong() : 0;
-}
-
 } // namespace
 
 std::optional<std::vector<CpuTicks>> readCpuTicks()
 {
-    const std::optional<QByteArray> text =
-        readWholeFile(g_statPath.isEmpty() ? QStringLiteral("/proc/stat") : g_statPath);
-    if (!text)
+    // Main thread only (the gauge's tick).
+    static ProcFileReader file;
+    if (!file.read(g_statPath.isEmpty() ? QStringLiteral("/proc/stat") : g_statPath))
         return std::nullopt;
+    const std::string& text = file.text();
     std::vector<CpuTicks> ticks;
-    for (const QByteArray& line : text->split('\n')) {
-        if (!line.startsWith("cpu") || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line.at(3))))
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* line = p;
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!eol)
+            eol = end;
+        p = eol + 1;
+        // "cpuN" lines only; the summary line "cpu" has no number.
+        if (eol - line < 4 || std::strncmp(line, "cpu", 3) != 0 || !std::isdigit(static_cast<unsigned char>(line[3])))
             continue;
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        bool ok = false;
-        CpuTicks cpu;
-        cpu.index = fields.at(0).mid(3).toInt(&ok);
-        if (!ok)
-            continue;
+        unsigned long long index = 0;
+        const char* q = parseUnsigned(line + 3, index);
         // user nice system idle iowait irq softirq steal (guest time is
-        // already inside user and nice).
-        cpu.busy = field(fields, 1) + field(fields, 2) + field(fields, 3) + field(fields, 6) + field(fields, 7)
-                   + field(fields, 8);
-        cpu.idle = field(fields, 4) + field(fields, 5);
+        // already inside user and nice); a short line has zeros for the rest.
+        unsigned long long field[8] = {};
+        for (unsigned long long& value : field) {
+            const char* next = parseUnsigned(q, value);
+            if (next == q)
+                break;
+            q = next;
+        }
+        CpuTicks cpu;
+        cpu.index = int(index);
+        cpu.busy = field[0] + field[1] + field[2] + field[5] + field[6] + field[7];
+        cpu.idle = field[3] + field[4];
         ticks.push_back(cpu);
     }
     if (ticks.empty())
@@ -84,11 +70,11 @@ int onlineProcessorCount()
 
 QString processorBrand()
 {
-    const std::optional<QByteArray> text =
-        readWholeFile(g_cpuinfoPath.isEmpty() ? QStringLiteral("/proc/cpuinfo") : g_cpuinfoPath);
-    if (!text)
+    ProcFileReader file;
+    if (!file.read(g_cpuinfoPath.isEmpty() ? QStringLiteral("/proc/cpuinfo") : g_cpuinfoPath))
         return QString();
-    for (const QByteArray& line : text->split('\n')) {
+    const QByteArray text = QByteArray::fromStdString(file.text());
+    for (const QByteArray& line : text.split('\n')) {
         const qsizetype colon = line.indexOf(':');
         if (colon < 0 || line.left(colon).trimmed() != "model name")
             continue;

@@ -31,6 +31,20 @@ LevelIndicator::LevelIndicator(QWidget* parent) : QProgressBar(parent), bDarkMod
     updateDescription();
 }
 
+void LevelIndicator::setValue(int value)
+{
+    if (value == this->value())
+        return;
+    // The progress bar would repaint on the spot, and the toolbar's two
+    // gauges would reach the display one after the other at every tick.
+    const bool enabled = updatesEnabled();
+    setUpdatesEnabled(false);
+    QProgressBar::setValue(value);
+    setUpdatesEnabled(enabled);
+    if (enabled)
+        update();
+}
+
 void LevelIndicator::setStrPrefix(const QString& prefix)
 {
     if (prefix == strPrefix_)
@@ -61,7 +75,13 @@ QSize LevelIndicator::sizeHint() const
 
 QSize LevelIndicator::minimumSizeHint() const { return sizeHint(); }
 
-void LevelIndicator::updateDescription() { setAccessibleDescription(text()); }
+void LevelIndicator::updateDescription()
+{
+    // Each change is an event for screen readers; most ticks change nothing.
+    const QString description = text();
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
+}
 
 void LevelIndicator::changeEvent(QEvent* event)
 {

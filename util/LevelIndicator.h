@@ -18,6 +18,10 @@ public:
     QString strPrefix() const { return strPrefix_; }
     void setStrPrefix(const QString& prefix);
 
+    // Takes the value; a change is drawn with the next update of the window,
+    // together with the other gauges that changed, never at once.
+    void setValue(int value);
+
     // value x 100 / maximum, truncated; 0 for an empty range.
     int percent() const;
     // From 91 % on the bar takes the alarm colour.

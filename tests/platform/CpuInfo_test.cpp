@@ -1,8 +1,10 @@
 // The processor figures from fixture /proc files.
 #include "platform/CpuInfo.h"
+#include "platform/ProcFile.h"
 
 #include "support/TempTree.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,20 @@ TEST_F(CpuInfoTest, BrandIsTheFirstModelName)
     EXPECT_EQ(platform::processorBrand(), QString());
     platform::setCpuinfoPathForTesting(tree.path("missing"));
     EXPECT_EQ(platform::processorBrand(), QString());
+}
+
+TEST_F(CpuInfoTest, AKeptDescriptorReadsTheFileAfreshEachTime)
+{
+    platform::ProcFileReader reader;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reader.read(QStringLiteral("/proc/meminfo")));
+        EXPECT_EQ(reader.text().rfind("MemTotal:", 0), 0u) << i;
+    }
+    // A file elsewhere is opened each time: once gone, it fails.
+    ASSERT_TRUE(reader.read(tree.file("fixture", "cpu0 1 2 3 4\n")));
+    EXPECT_EQ(reader.text(), "cpu0 1 2 3 4\n");
+    QFile::remove(tree.path("fixture"));
+    EXPECT_FALSE(reader.read(tree.path("fixture")));
 }
 
 TEST_F(CpuInfoTest, ProcessorCountFromTheSystem)
