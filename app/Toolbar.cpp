@@ -149,19 +149,19 @@ Toolbar::Entry Toolbar::makeEntry(ToolbarItem* item)
     connect(item, &ToolbarItem::changed, this, [this, item] {
         for (Entry& e : entries_)
             if (e.item == item)
-                refreshEntry(e);
+                refreshEntry(e, Picture::Keep);
     });
     return entry;
 }
 
-void Toolbar::refreshEntry(Entry& entry)
+void Toolbar::refreshEntry(Entry& entry, Picture picture)
 {
     ToolbarItem* item = entry.item;
     if (entry.labelWidget) {
         entry.labelWidget->setText(item->label());
         entry.labelWidget->setVisible(!item->label().isEmpty());
     }
-    if (!item->image().isEmpty())
+    if (picture == Picture::Draw && !item->image().isEmpty())
         item->action()->setIcon(templateIcon(item->image(), bar_->palette(), bar_->iconSize().height()));
 }
 
@@ -238,7 +238,7 @@ void Toolbar::insertItemWithItemIdentifier(const QString& identifier, int index)
         connect(item->action(), &QAction::triggered, this,
                 [this, identifier] { setSelectedItemIdentifier(identifier); });
     }
-    refreshEntry(entry);
+    refreshEntry(entry, Picture::Draw);
     entries_.insert(index, entry);
 }
 
@@ -280,7 +280,7 @@ QWidget* Toolbar::widgetForItem(const ToolbarItem* item) const
 void Toolbar::retint()
 {
     for (Entry& entry : entries_)
-        refreshEntry(entry);
+        refreshEntry(entry, Picture::Draw);
 }
 
 bool Toolbar::eventFilter(QObject* watched, QEvent* event)

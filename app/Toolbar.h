@@ -115,7 +115,8 @@ private:
     };
     ToolbarItem* makeItem(const QString& identifier);
     Entry makeEntry(ToolbarItem* item);
-    void refreshEntry(Entry& entry);
+    enum class Picture { Keep, Draw };
+    void refreshEntry(Entry& entry, Picture picture);
     void releaseEntry(Entry& entry);
     void retint();
 

@@ -123,8 +123,11 @@ ReleaseInfoFetch::ReleaseInfoFetch(QObject* parent) : QObject(parent) {}
 
 ReleaseInfoFetch::~ReleaseInfoFetch()
 {
-    if (reply_)
+    // Gone before the answer: nobody hears of it.
+    if (reply_) {
+        disconnect(reply_, nullptr, this, nullptr);
         reply_->abort();
+    }
 }
 
 void ReleaseInfoFetch::setTimeoutForTesting(int milliseconds)
