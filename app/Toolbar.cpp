@@ -64,7 +64,7 @@ void ToolbarItem::setToolTip(const QString& toolTip)
 }
 
 Toolbar::Toolbar(QToolBar* bar, Delegate delegate, QObject* parent)
-    : QObject(parent), bar_(bar), delegate_(std::move(delegate))
+    : QObject(parent), bar_(bar), barObject_(bar), delegate_(std::move(delegate))
 {
     bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar_->installEventFilter(this);
@@ -285,7 +285,10 @@ void Toolbar::retint()
 
 bool Toolbar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == bar_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+    // The bar sends events while it is being destroyed too: only the two
+    // kinds that matter are looked at, and the bar only as an object.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        && watched == barObject_)
         retint();
     return QObject::eventFilter(watched, event);
 }

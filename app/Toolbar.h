@@ -122,6 +122,7 @@ private:
 
     // The window owns the bar and may delete it first; its widgets go with it.
     QPointer<QToolBar> bar_;
+    QObject* barObject_;
     Delegate delegate_;
     QList<Entry> entries_;
     QStringList selectable_;
