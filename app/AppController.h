@@ -8,7 +8,10 @@
 // paths, saving and quitting), AppControllerRouting.cpp (the active view and
 // the forwarding commands), AppControllerValidation.cpp (menu and button
 // validation), AppControllerJobs.cpp (file jobs, the file pasteboard and
-// the job list) and AppControllerHooks.cpp (calls into parts built later).
+// the job list), AppControllerToolbar.cpp (the toolbar, its gauges and the
+// job indicator), AppControllerUpdate.cpp (the update check and the
+// recommendation panel) and AppControllerHooks.cpp (calls into parts built
+// later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"

@@ -1,7 +1,7 @@
 // Calls from the shell into parts that are built later: the folder tree, the
 // file-job animation, the new-folder command, the compare job, the disk
-// monitor and bookmark menu, the Open With builder and the preview window. Each does what a missing part would do:
-// nothing.
+// monitor and bookmark menu, the Open With builder and the preview window.
+// Each does what a missing part would do: nothing.
 #include "app/AppController.h"
 
 void AppController::reloadPanes(bool) {}

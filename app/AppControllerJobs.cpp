@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QLineEdit>
-#include <QPainter>
 #include <QThread>
 #include <QWindow>
 
