@@ -8,8 +8,11 @@
 // paths, saving and quitting), AppControllerRouting.cpp (the active view and
 // the forwarding commands), AppControllerValidation.cpp (menu and button
 // validation), AppControllerJobs.cpp (file jobs, the file pasteboard and
-// the job list), AppControllerToolbar.cpp (the toolbar, its gauges and the
-// job indicator), AppControllerUpdate.cpp (the update check and the
+// the job list), AppControllerRename.cpp (rename, new folder, new document
+// and alias), AppControllerNavigation.cpp (moving between folders and tabs,
+// the bookmark commands and the disk monitor), AppControllerNetwork.cpp
+// (connect to server), AppControllerToolbar.cpp (the toolbar, its gauges and
+// the job indicator), AppControllerUpdate.cpp (the update check and the
 // recommendation panel) and AppControllerHooks.cpp (calls into parts built
 // later).
 // Main thread only.
@@ -17,6 +20,7 @@
 #include "app/JobList.h"
 #include "app/MainMenu.h"
 #include "app/PaneAccess.h"
+#include "app/RefreshPresses.h"
 
 #include <QHash>
 #include <QList>
@@ -26,6 +30,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class Action;
 class ActionPanel;
@@ -48,6 +53,7 @@ class QToolBar;
 class QWidget;
 
 namespace platform {
+class MountMonitor;
 class SingleInstance;
 }
 
@@ -130,6 +136,15 @@ public:
 
     // Empties and closes the own preview window.
     void closeQuickLook();
+    // The system preview of one path for a window that asks for it (the
+    // find window), the path it shows, and its end.
+    void showQuickLookPath(const QString& path, QWidget* owner);
+    void setQuickLookItemPath(const QString& path);
+    void hideQuickLook();
+
+    // The find window: made on first use and kept; each call shows it with
+    // the active folder and the last 31 days (AppControllerSearch.cpp).
+    void cmdSearch(QObject* sender);
 
     // --- File jobs and the file pasteboard (AppControllerJobs.cpp) ----------------
 
@@ -158,10 +173,58 @@ public:
     void cmdMoveTo(QObject* sender);
     void cmdTrash(QObject* sender);
     void cmdEmptyTrash(QObject* sender);
-    // The new-folder command and the compare job come later; validation
-    // keeps both disabled until then.
-    void cmdMakeNewDir(QObject* sender);
+    // The compare job comes later; validation keeps it disabled until then.
     void cmdCompare(QObject* sender);
+
+    // --- Rename, new folder, new document and alias (AppControllerRename.cpp) --
+
+    // Asks a new name for the item of the folder and renames it; the new
+    // name, or none when the item keeps its name. The folder tree uses it too.
+    std::optional<QString> renameItem(const QString& name, const QString& curDir);
+    // Asks a name and makes a folder of it in the folder; its name, or none.
+    std::optional<QString> makeDir(const QString& folder);
+    void doRename();
+    void doMakeDir();
+    void cmdRename(QObject* sender);
+    void cmdMakeNewDir(QObject* sender);
+    void cmdNewDocument(QObject* sender);
+    void cmdMakeAliasToDesktop(QObject* sender);
+
+    // --- Navigation, tabs and bookmarks (AppControllerNavigation.cpp) ---------
+
+    void cmdBack(QObject* sender);
+    void cmdNext(QObject* sender);
+    void cmdGoUpDir(QObject* sender);
+    void cmdOpen(QObject* sender);
+    void cmdShowPackageContents(QObject* sender);
+    void cmdHome(QObject* sender);
+    void cmdDesktop(QObject* sender);
+    void cmdApplications(QObject* sender);
+    void cmdDocuments(QObject* sender);
+    void cmdDownloads(QObject* sender);
+    // Asks a server address and mounts it (AppControllerNetwork.cpp).
+    void cmdNetwork(QObject* sender);
+    void cmdRefresh(QObject* sender);
+    void cmdEqualPane(QObject* sender);
+    void cmdNewTab(QObject* sender);
+    void cmdOpenNewTab(QObject* sender);
+    void cmdOpenAnotherPane(QObject* sender);
+    // The previous tab for an item with a tag other than 0, else the next.
+    void cmdNextTab(QObject* sender);
+    // Closes the window when it is the key window; YES when it did.
+    static bool closePanel(QWidget* panel);
+    void cmdCloseTab(QObject* sender);
+    void cmdSwapPane(QObject* sender);
+    void cmdAddBookmark(QObject* sender);
+    void cmdEditBookmark(QObject* sender);
+
+    // --- The disk monitor and the volume lists ---------------------------------
+
+    // The Go menu's bookmark items, then both panes' volume lists.
+    void refreshVolumes();
+    // Both panes' volume bars follow their folders.
+    void updateVolumeBar();
+    platform::MountMonitor* mountMonitor() const { return mountMonitor_.get(); }
 
     // --- Job panels --------------------------------------------------------------
 
@@ -269,7 +332,6 @@ private:
     // there would: nothing.
     void reloadPanes(bool showTree);
     void initDiskMonitor();
-    void refreshVolumes();
     void initSync();
     void reloadTreeConfig();
     void checkAndShowAdPanel();
@@ -278,6 +340,9 @@ private:
     void selectToolbarItemForView(bool thumbnailMode);
     void cmdChangeFileJobAniImage(QObject* sender);
     void refreshTreeFolder(const QString& folder);
+    bool isQuickLookVisible() const;
+    void swapQuickLookPanel();
+    void resetThumbnailCache();
 
     // What the job panels and the file views ask of the shell.
     class JobShellBridge;
@@ -306,6 +371,8 @@ private:
     BringAllClickCounter bringAllClicks_;
     std::unique_ptr<Toolbar> toolbar_;
     std::unique_ptr<CpuLoadMeter> cpuMeter_;
+    RefreshPressCounter refreshPresses_;
+    std::unique_ptr<platform::MountMonitor> mountMonitor_;
     QPointer<QThread> emptyTrashThread_;
     bool terminating_ = false;
     bool terminated_ = false;
@@ -315,6 +382,9 @@ private:
 extern AppController* appController;
 // Parent of job and information panels; panels centre on it.
 extern QWidget* mainWindow;
+// YES only while the swap-panes command exchanges the panes' tabs; the
+// own preview window stays open meanwhile.
+extern bool isSwappingPanes;
 // Cleared only by the reset of all settings: termination then writes no
 // settings or theme.
 extern bool saveSettingsOnQuit;

@@ -1,14 +1,10 @@
 // Calls from the shell into parts that are built later: the folder tree, the
-// file-job animation, the new-folder command, the compare job, the disk
-// monitor and bookmark menu, the Open With builder and the preview window.
-// Each does what a missing part would do: nothing.
+// file-job animation, the compare job, the Open With builder, the preview
+// window and the thumbnail cache. Each does what a missing part would do:
+// nothing.
 #include "app/AppController.h"
 
 void AppController::reloadPanes(bool) {}
-
-void AppController::initDiskMonitor() {}
-
-void AppController::refreshVolumes() {}
 
 void AppController::initSync() {}
 
@@ -20,10 +16,19 @@ void AppController::showQuickLookSelectedItem(bool) {}
 
 void AppController::closeQuickLook() {}
 
+void AppController::showQuickLookPath(const QString&, QWidget*) {}
+
+void AppController::setQuickLookItemPath(const QString&) {}
+
+void AppController::hideQuickLook() {}
+bool AppController::isQuickLookVisible() const { return false; }
+
+void AppController::swapQuickLookPanel() {}
+
+void AppController::resetThumbnailCache() {}
+
 void AppController::cmdChangeFileJobAniImage(QObject*) {}
 
 void AppController::refreshTreeFolder(const QString&) {}
-
-void AppController::cmdMakeNewDir(QObject*) {}
 
 void AppController::cmdCompare(QObject*) {}

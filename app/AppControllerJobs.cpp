@@ -3,6 +3,7 @@
 // and the job list the panels join while they run.
 #include "app/AppController.h"
 
+#include "app/DialogImage.h"
 #include "app/FilePasteboard.h"
 #include "app/MainWindow.h"
 #include "jobs/ActionPanel.h"
@@ -14,7 +15,6 @@
 #include "panes/FileViewHost.h"
 #include "platform/Trash.h"
 #include "util/MessageBox.h"
-#include "util/SvgImage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,11 +28,6 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("AppController", text); }
 
 constexpr int questionImageSide = 128;
-
-QImage questionImage(const QString& name)
-{
-    return renderSvgImage(QStringLiteral(":/images/%1.svg").arg(name), questionImageSide);
-}
 
 void refuseTarget(const QString& text) { runMessageBox(MsgBoxIconWarning, tr("ERROR"), text, MsgBoxTypeOK, 1); }
 
@@ -148,7 +143,8 @@ void AppController::doFileWork(int jobType)
             }
     } else {
         const bool trash = jobType == ActionTypeTrash;
-        const QImage image = questionImage(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"));
+        const QImage image =
+            dialogImage(trash ? QStringLiteral("recycle-bin") : QStringLiteral("shredder"), questionImageSide);
         const QString title = trash ? tr("TRASH") : tr("DELETE");
         const QString question = trash ? tr("Do you want to remove selected items to Trash ?")
                                        : tr("Do you really want to delete selected items immediately ?");

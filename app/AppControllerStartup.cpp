@@ -17,6 +17,7 @@
 #include "model/Settings.h"
 #include "model/Volumes.h"
 #include "panes/FileViewController.h"
+#include "platform/MountMonitor.h"
 #include "platform/PrivilegedRunner.h"
 #include "platform/SingleInstance.h"
 #include "util/MessageBox.h"

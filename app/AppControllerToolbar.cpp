@@ -170,5 +170,8 @@ void AppController::cmdNavigate(QObject* sender)
 {
     // The Back/Next control tells which segment was chosen.
     const int segment = sender ? sender->property("selectedSegment").toInt() : 0;
-    performCommand(segment != 0 ? QStringLiteral("cmdNext:") : QStringLiteral("cmdBack:"), sender);
+    if (segment != 0)
+        cmdNext(sender);
+    else
+        cmdBack(sender);
 }

@@ -6,6 +6,7 @@
 #include "panes/FileViewController.h"
 #include "panes/PaneController.h"
 #include "panes/PaneHost.h"
+#include "panes/TabData.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -97,6 +98,50 @@ public:
     {
         if (pane_)
             pane_->reloadConfigAll();
+    }
+    void refreshVolumes() override
+    {
+        if (pane_)
+            pane_->refreshVolumes();
+    }
+    void updateVolumeBar() override
+    {
+        if (pane_)
+            pane_->updateVolumeBar();
+    }
+    void refresh() override
+    {
+        if (pane_)
+            pane_->refresh();
+    }
+    void addNewTab(QObject* sender, bool afterSel) override
+    {
+        if (pane_)
+            pane_->addNewTab(sender, afterSel);
+    }
+    void addNewTab(QObject* sender, const QString& path, bool afterSel) override
+    {
+        if (pane_)
+            pane_->addNewTab(sender, path, afterSel);
+    }
+    bool closeCurrentTab() override { return pane_ && pane_->closeCurrentTab(); }
+    void exchangeSelectedTab(PaneAccess& other) override
+    {
+        auto* access = dynamic_cast<PaneControllerAccess*>(&other);
+        PaneController* there = access ? access->pane_.data() : nullptr;
+        if (!pane_ || !there || there == pane_)
+            return;
+        const int here = pane_->indexOfSelectedTabViewItem();
+        const int thereIndex = there->indexOfSelectedTabViewItem();
+        if (here < 0 || thereIndex < 0)
+            return;
+        // Taken out, not closed: each tab keeps its view and its watch.
+        std::unique_ptr<TabData> mine = pane_->removeTabViewItem(here);
+        std::unique_ptr<TabData> theirs = there->removeTabViewItem(thereIndex);
+        pane_->insertTabViewItem(std::move(theirs), here);
+        there->insertTabViewItem(std::move(mine), thereIndex);
+        pane_->selectTabViewItemAtIndex(here);
+        there->selectTabViewItemAtIndex(thereIndex);
     }
 
 private:

@@ -48,6 +48,35 @@ public:
     virtual void reloadConfigAll() = 0;
     // Selects the tab after (or before) the selected one, wrapping around.
     virtual void selectNextTab(bool backwards) = 0;
+
+    // What the navigation commands and the disk monitor ask; a pane that
+    // lacks them (a test's stand-in) does nothing.
+    // Rebuilds the volume table, the volume pop-up and the quick menu.
+    virtual void refreshVolumes() {}
+    // The volume pop-up, the Eject menu and the path history follow the
+    // selected tab's folder.
+    virtual void updateVolumeBar() {}
+    // Reloads the selected tab's folder in place.
+    virtual void refresh() {}
+    // A new tab on the selected tab's folder, or on the path; after the
+    // selected tab when afterSel, else at the end.
+    virtual void addNewTab(QObject* sender, bool afterSel)
+    {
+        (void)sender;
+        (void)afterSel;
+    }
+    virtual void addNewTab(QObject* sender, const QString& path, bool afterSel)
+    {
+        (void)sender;
+        (void)path;
+        (void)afterSel;
+    }
+    // Closes the selected tab; NO with a single tab.
+    virtual bool closeCurrentTab() { return false; }
+    // The selected tabs of this pane and the other change places, each at
+    // the other's index and selected there. Neither is closed: each keeps
+    // its file view, folder and folder watch.
+    virtual void exchangeSelectedTab(PaneAccess& other) { (void)other; }
 };
 
 // The file views' side.

@@ -28,6 +28,11 @@ bool AuthorizationCommand::moveFile(const QString& source, const QString& target
     return run(QStringLiteral("/bin/mv"), {QStringLiteral("-f"), QStringLiteral("--"), source, target});
 }
 
+bool AuthorizationCommand::moveFileNoReplace(const QString& source, const QString& target)
+{
+    return run(QStringLiteral("/bin/mv"), {QStringLiteral("-n"), QStringLiteral("--"), source, target});
+}
+
 bool AuthorizationCommand::deleteFile(const QString& path)
 {
     return run(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path});

@@ -26,6 +26,9 @@ public:
 
     bool copyFile(const QString& source, const QString& target);
     bool moveFile(const QString& source, const QString& target);
+    // The same, but an item already at the target stays: "mv -n" skips it
+    // and still ends with status 0, so callers check the target themselves.
+    bool moveFileNoReplace(const QString& source, const QString& target);
     bool deleteFile(const QString& path);
     // Never acts on a symbolic link: chmod would change the link's target.
     bool changeMode(const QString& path, quint32 mode);

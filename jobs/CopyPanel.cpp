@@ -7,6 +7,7 @@
 #include "model/Settings.h"
 #include "model/Volumes.h"
 #include "platform/MountTable.h"
+#include "util/FolderChooser.h"
 #include "util/MessageBox.h"
 #include "util/PathHelpers.h"
 #include "util/TextHelpers.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -223,17 +223,7 @@ void CopyPanel::cmdBrowse()
     const ActionPtr job = action();
     const QString start =
         resolveRealPath(txtTarget_->text(), job ? job->sourcePath : QString()).value_or(txtTarget_->text());
-    auto* chooser = new QFileDialog(this, tr("Choose the target folder"), start);
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setFileMode(QFileDialog::Directory);
-    chooser->setOption(QFileDialog::ShowDirsOnly);
-    chooser->setOption(QFileDialog::DontUseNativeDialog);
-    chooser->setWindowModality(Qt::WindowModal);
-    connect(chooser, &QFileDialog::filesSelected, this, [this](const QStringList& chosen) {
-        if (!chosen.isEmpty())
-            chooseTarget(chosen.first());
-    });
-    chooser->open();
+    chooseFolder(this, tr("Choose the target folder"), start, [this](const QString& folder) { chooseTarget(folder); });
 }
 
 void CopyPanel::cmdChangeTarget()

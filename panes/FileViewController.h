@@ -168,6 +168,9 @@ public:
     // The row's record with its column field set for the column about to be
     // drawn (a known identifier); null for a row outside the list.
     FileData* objectValueForTableColumn(const QString& identifier, qint64 row);
+    // The icon the list gives a row of that path, for other windows that
+    // list items (the find window).
+    QImage rowIconForFile(const QString& fullPath) { return iconForFile(fullPath); }
 
     // The widgets of the view, made on first use without a parent; whoever
     // embeds them becomes their parent. The view deletes those still alive

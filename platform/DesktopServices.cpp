@@ -1,5 +1,7 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/NativeName.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -158,6 +160,17 @@ void mountEnclosingVolume(const QString& uri, AskMountPassword askPassword,
     GMountOperation* operation = request->operation.get();
     // The request (and with it the operation) lives until onMounted runs.
     g_file_mount_enclosing_volume(file, G_MOUNT_MOUNT_NONE, operation, nullptr, onMounted, request.release());
+}
+
+std::optional<QString> localPathForUri(const QString& uri)
+{
+    GObjectPtr<GFile> file(g_file_new_for_uri(uri.toUtf8().constData()));
+    char* path = g_file_get_path(file.get());
+    if (!path)
+        return std::nullopt;
+    const QString local = fromNative(QByteArray(path));
+    g_free(path);
+    return local;
 }
 
 bool isNoServiceError(const QString& errorName)

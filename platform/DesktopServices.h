@@ -39,6 +39,9 @@ using AskMountPassword = std::function<std::optional<MountCredentials>(
 // login. NO at once, through done, for a URI GIO cannot parse.
 void mountEnclosingVolume(const QString& uri, AskMountPassword askPassword,
                           std::function<void(bool ok, const QString& error)> done);
+// The local folder through which a mounted URI's files are reached (the
+// desktop's FUSE path of a share), or none when it has no local path.
+std::optional<QString> localPathForUri(const QString& uri);
 
 // D-Bus error names that mean nobody answered (no owner, not activatable,
 // no such object, disconnected bus), as opposed to a service that refused.

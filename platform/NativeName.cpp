@@ -1,5 +1,8 @@
 #include "platform/NativeName.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -47,25 +50,57 @@ int validSequenceLength(const unsigned char* s, qsizetype left, char32_t& code)
     return length;
 }
 
+// The length of the valid UTF-8 prefix; ASCII goes eight bytes at a time.
+qsizetype validUtf8Prefix(const char* bytes, qsizetype length)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+    while (i < length) {
+        if (length - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        char32_t code;
+        const int n = validSequenceLength(s + i, length - i, code);
+        if (n == 0)
+            return i;
+        i += n;
+    }
+    return length;
+}
+
 } // namespace
+
+bool isValidUtf8(const char* bytes, qsizetype length) { return validUtf8Prefix(bytes, length) == length; }
+
+void appendNativeCodePoints(const char* bytes, qsizetype length, std::u32string& out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+    while (i < length) {
+        char32_t code;
+        const int n = validSequenceLength(s + i, length - i, code);
+        if (n == 0) {
+            out.push_back(char32_t(escapeBase + s[i]));
+            ++i;
+            continue;
+        }
+        out.push_back(code);
+        i += n;
+    }
+}
 
 QString fromNative(const char* bytes, qsizetype length)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     // Plain ASCII and valid UTF-8 are by far the most common: one pass to
     // find out, then Qt's own decoder.
-    qsizetype i = 0;
-    bool valid = true;
-    while (i < length) {
-        char32_t code;
-        const int n = validSequenceLength(s + i, length - i, code);
-        if (n == 0) {
-            valid = false;
-            break;
-        }
-        i += n;
-    }
-    if (valid)
+    qsizetype i = validUtf8Prefix(bytes, length);
+    if (i == length)
         return QString::fromUtf8(bytes, length);
 
     QString out;

@@ -9,6 +9,7 @@
 // system, or go through the platform calls that take them.
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 namespace platform {
 
@@ -25,5 +26,12 @@ bool hasEscapedBytes(const QString& text);
 QString displayName(const QString& text);
 // For tool tips, messages and logs: each escaped byte shows as "\xNN".
 QString escapedName(const QString& text);
+
+// Whether the bytes are valid UTF-8 throughout: no overlong forms, no
+// surrogates, nothing beyond U+10FFFF.
+bool isValidUtf8(const char* bytes, qsizetype length);
+// The characters of native bytes as code points, appended to out: what
+// fromNative() gives, each byte that is not UTF-8 as U+DC80+byte.
+void appendNativeCodePoints(const char* bytes, qsizetype length, std::u32string& out);
 
 } // namespace platform

@@ -47,4 +47,14 @@ inline QByteArray parentFolder(const QByteArray& path)
     return path.left(slash);
 }
 
+inline QString parentFolder(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
 } // namespace pathtext

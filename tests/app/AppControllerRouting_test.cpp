@@ -20,21 +20,13 @@ class AppControllerRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppController::initialize();
-        controller = std::make_unique<AppController>(fakes.factory());
-        controller->awakeFromNib();
-        controller->window->show();
-        controller->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
+        controller = startController(fakes);
+        ASSERT_NE(controller, nullptr);
         left = fakes.left;
         right = fakes.right;
     }
 
-    void focus(QWidget* widget)
-    {
-        widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == widget; }));
-    }
+    void focus(QWidget* widget) { ASSERT_TRUE(giveFocus(widget)); }
 
     // The window itself takes the focus: no view is active.
     void focusWindowItself() { focus(controller->window); }

@@ -4,9 +4,12 @@
 // per tab, over real file views. Tests set the selection of a view and the
 // pane's flags directly, and read back what the controller asked.
 #include "app/AppController.h"
+#include "app/MainWindow.h"
 #include "panes/FileViewController.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -27,11 +30,31 @@ public:
     void saveSetting() override { ++saveSettingCalls; }
     bool isUnmountable() const override { return unmountable; }
     bool canReopenClosedTab() const override { return closedTabs; }
-    void perform(const QString& action, QObject*) override { performed << action; }
+    void perform(const QString& action, QObject* sender) override
+    {
+        performed << action;
+        performedTags << (sender ? sender->property("tag").toLongLong() : -1);
+    }
     void clickVolumesPopup() override { ++volumePopupClicks; }
     void updateTabViewPath(const QString& path) override { updatedPaths << path; }
     void reloadConfigAll() override {}
     void selectNextTab(bool backwards) override { performed << (backwards ? "previousTab" : "nextTab"); }
+    void refreshVolumes() override { ++volumeRefreshes; }
+    void updateVolumeBar() override { ++volumeBarUpdates; }
+    void refresh() override { performed << QStringLiteral("refresh"); }
+    void addNewTab(QObject*, bool afterSel) override
+    {
+        newTabs << (afterSel ? QStringLiteral("after selected") : QStringLiteral("at end"));
+    }
+    void addNewTab(QObject*, const QString& path, bool afterSel) override
+    {
+        newTabs << path + (afterSel ? QStringLiteral(" after selected") : QStringLiteral(" at end"));
+    }
+    bool closeCurrentTab() override
+    {
+        performed << QStringLiteral("closeCurrentTab");
+        return true;
+    }
 
     std::unique_ptr<QWidget> root;
     QLineEdit* pathField = nullptr;
@@ -43,7 +66,11 @@ public:
     int saveSettingCalls = 0;
     int volumePopupClicks = 0;
     QStringList performed;
+    QList<qint64> performedTags; // the sender's tag for each performed action, -1 without sender
     QStringList updatedPaths;
+    QStringList newTabs;
+    int volumeRefreshes = 0;
+    int volumeBarUpdates = 0;
 };
 
 class FakeFileViews : public FileViewAccess {
@@ -140,4 +167,26 @@ inline std::shared_ptr<FileData> fakeItem(const QString& dir, const QString& fil
     const QString ext = dot > 0 ? fileName.mid(dot + 1) : QString();
     return std::make_shared<FileData>(dir, name, ext, 0, QDateTime::currentDateTimeUtc(), 0, type, QImage(),
                                       FileData::AddedDate{});
+}
+
+// The controller over the fakes, as the program has it once its window is
+// up: made, awake, its window shown and active. Null when the window never
+// became active.
+inline std::unique_ptr<AppController> startController(FakePanesFactory& fakes)
+{
+    AppController::initialize();
+    auto controller = std::make_unique<AppController>(fakes.factory());
+    controller->awakeFromNib();
+    controller->window->show();
+    controller->window->activateWindow();
+    if (!QTest::qWaitForWindowActive(controller->window))
+        return nullptr;
+    return controller;
+}
+
+// Gives the widget the keyboard focus; NO when it did not get it in time.
+inline bool giveFocus(QWidget* widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }, 5000);
 }

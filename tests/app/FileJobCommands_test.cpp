@@ -596,11 +596,11 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
 TEST_F(FileJobCommandsTest, CommandsOfLaterWorkStayDisabled)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
-                               "cmdBringAllFileJobs:"}) {
+                               "cmdBringAllFileJobs:", "cmdMakeNewDir:"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(AppController::isCommandAvailable(action));
     }
-    for (const char* action : {"cmdCompare:", "cmdMakeNewDir:"}) {
+    for (const char* action : {"cmdCompare:"}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(AppController::isCommandAvailable(action));
     }

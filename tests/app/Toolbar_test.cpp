@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/Toolbar.h"
 #include "app/ToolbarItems.h"
+#include "panes/FileViewController.h"
 #include "jobs/ActionPanel.h"
 #include "jobs/ActionProgress.h"
 #include "jobs/JobPanelRegistry.h"
@@ -128,7 +129,7 @@ TEST_F(ToolbarTest, DefaultItemsTheirLabelsPicturesAndCommands)
 TEST_F(ToolbarTest, CommandsOnlyWhereTheyWorkAndOneSelectedItem)
 {
     controller->validateAll();
-    // About works everywhere; Back waits for the navigation commands.
+    // About works everywhere; Back needs a folder to go back to.
     EXPECT_TRUE(toolbar->itemWithIdentifier("About")->action()->isEnabled());
     EXPECT_FALSE(toolbar->itemWithIdentifier("Back")->action()->isEnabled());
 
@@ -232,6 +233,27 @@ TEST_F(ToolbarTest, WithoutFlexibleSpaceTheJobItemComesFirst)
     EXPECT_EQ(controller->progressToolItem->label(), "1 File Job Running...");
     closeJob(job);
     EXPECT_EQ(toolbar->itemIdentifiers(), (QStringList{"Refresh", ToolbarSpaceItemIdentifier, "About"}));
+}
+
+TEST_F(ToolbarTest, NavigateGoesBackOrNextByTheSegment)
+{
+    TempTree folders;
+    folders.folder("sub");
+    FileViewController* view = fakes.left->tabs.at(0).get();
+    ASSERT_TRUE(view->chDir(folders.path()));
+    ASSERT_TRUE(view->chDir(folders.path("sub")));
+    controller->window->show();
+    controller->window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
+    ASSERT_TRUE(giveFocus(fakes.left->lists.at(0)));
+
+    QObject control;
+    control.setProperty("selectedSegment", 0);
+    controller->performCommand("cmdNavigate:", &control);
+    EXPECT_EQ(view->currentPath(), folders.path());
+    control.setProperty("selectedSegment", 1);
+    controller->performCommand("cmdNavigate:", &control);
+    EXPECT_EQ(view->currentPath(), folders.path("sub"));
 }
 
 } // namespace
