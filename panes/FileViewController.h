@@ -40,6 +40,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FileListModel;
@@ -284,6 +285,20 @@ public:
     // The thumbnail view's double-click on an item; nothing for -1.
     void imageBrowserCellWasDoubleClickedAtIndex(qint64 index);
 
+    // --- Background icons, folder sizes and caches (FileViewControllerIcons.cpp)
+
+    // The scroll timer's action, 0.25 s after the last onScroll: the icon and
+    // folder-size workers for the visible rows in list mode, the thumbnail
+    // loader in thumbnail mode.
+    void onScrollTimer();
+    // The next scroll stop also lays the thumbnail grid out again; then the
+    // grid takes the thumbnail size.
+    void forceToRefreshThumbnailView();
+    // The visible list rows as [first, end); [0, 0) when none.
+    std::pair<qint64, qint64> rowsInVisibleRect();
+    // Empties the icon and folder preview caches (package sizes stay).
+    static void resetThumbnailCache();
+
 Q_SIGNALS:
     // The list lost the keyboard focus (the application remembers the view
     // as the last active one).
@@ -361,6 +376,17 @@ protected:
     virtual std::optional<QImage> cachedFileIcon(const QString& fullPath, qint64 dateSeconds);
     virtual std::optional<QImage> cachedFolderPreview(const QString& fullPath, qint64 lstatSeconds);
     virtual std::optional<quint64> cachedPackageSize(const QString& fullPath, qint64 dateSeconds);
+    // Thumbnail mode: the loader of the visible items' pictures (the scroll
+    // timer's work there), and the grid taking the thumbnail size.
+    virtual void loadThumbnails();
+    virtual void updateThumbnailSize();
+    // Whether this view is the shown view of the left or the right pane: only
+    // those run background icon and size work.
+    virtual bool isShownInPane();
+    // Start the icon worker and the folder-size worker for the visible rows,
+    // each replacing the view's previous one.
+    virtual void loadIcons();
+    virtual void calcSubDirs();
 
     // For the parts that reorder the rows in place (sorting) and the mode
     // switch.
@@ -379,6 +405,9 @@ private:
     void recordVisit(bool isReload);
     bool chooseDisplayMode(bool isReload, qint64 mediaCount, bool& decidedByPictures);
     void stopWorkers();
+    // Background icons and sizes (FileViewControllerIcons.cpp).
+    static void iconThread(const std::shared_ptr<FileViewController>& view);
+    static void calcDirThread(const std::shared_ptr<FileViewController>& view);
 
     // Keys (FileViewControllerKeys.cpp).
     bool typeAheadKeyDown(const KeyPress& key, qint64 cursor);
@@ -410,6 +439,8 @@ private:
     QStringList files_;
     QPointer<QThread> threadIcon_;
     QPointer<QThread> threadPkgSize_;
+    QTimer* scrollTimer_ = nullptr;            // made on first use
+    std::atomic<qint64> attemptRefreshThumbnailView_{0};
     qint64 _flagMovingMark = 0;
     QStringList saveMarks_;
     QString saveMarksFolder_; // the folder the saved marks belong to

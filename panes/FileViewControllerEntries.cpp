@@ -2,11 +2,10 @@
 #include "panes/FileViewControllerEntries.h"
 
 #include "model/FileData.h"
+#include "util/FileIcons.h"
+#include "util/ImageTools.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QStringList>
-#include <QStringView>
 
 #include <unistd.h>
 
@@ -105,19 +104,7 @@ void splitExtension(const QString& name, QString& base, QString& ext)
 
 bool isPackageName(const QString& name)
 {
-    static const QStringList kPackageExtensions = {
-        QStringLiteral("app"),   QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
-        QStringLiteral("kext"),  QStringLiteral("pkg"),    QStringLiteral("mpkg"),      QStringLiteral("rtfd"),
-        QStringLiteral("pages"), QStringLiteral("key"),    QStringLiteral("numbers"),   QStringLiteral("photoslibrary"),
-    };
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == name.size() - 1)
-        return false;
-    const QStringView ext = QStringView(name).mid(dot + 1);
-    for (const QString& known : kPackageExtensions)
-        if (ext.compare(known, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return fileicons::isPackageName(name);
 }
 
 bool isMediaExtension(const QString& ext)
@@ -129,14 +116,7 @@ bool isMediaExtension(const QString& ext)
 
 QImage fittedIcon(const QImage& picture)
 {
-    if (picture.isNull())
-        return picture;
-    const QImage scaled = picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QImage icon(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.drawImage((kIconSize - scaled.width()) / 2, (kIconSize - scaled.height()) / 2, scaled);
-    return icon;
+    return resizeImageWithRatio(picture, QSize(kIconSize, kIconSize));
 }
 
 } // namespace fileview

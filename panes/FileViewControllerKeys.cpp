@@ -386,5 +386,3 @@ qint64 FileViewController::numberOfThumbnailRows()
 {
     return 0;
 }
-
-void FileViewController::calcSizeOfDir(qint64) {}

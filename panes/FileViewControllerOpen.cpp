@@ -194,11 +194,6 @@ QWidget* FileViewController::thumbnailView()
     return nullptr;
 }
 
-QImage FileViewController::imageWithPath(const QString&, const QSize&)
-{
-    return QImage();
-}
-
 void FileViewController::workspaceOpenFile(const QString& path)
 {
     openWithWorkspace(path);

@@ -322,12 +322,13 @@ void PaneController::tabBarDidSelectTab(PaneTabBar*, int index)
     tabViewDidSelectTabViewItem(tab);
 }
 
-void PaneController::tabViewDidSelectTabViewItem(TabData*)
+void PaneController::tabViewDidSelectTabViewItem(TabData* tab)
 {
     if (QWidget* view = fileView(); view && view->window() == window())
         focusFileView();
     updateVolumeBar();
     paneHost()->closeQuickLook();
+    tab->viewController()->forceToRefreshThumbnailView();
 }
 
 void PaneController::tabBarDidMoveTab(PaneTabBar*, int from, int to)

@@ -1,5 +1,6 @@
 // Loading folders into rows, the fall-backs, cursor tracking and display mode.
 #include "RecordingFileView.h"
+#include "RowLookup.h"
 
 #include "support/TempTree.h"
 #include "model/Settings.h"
@@ -13,23 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::shared_ptr<FileData> rowNamed(const FileViewController& view, const QString& fileName)
-{
-    for (const auto& row : view.listFiles())
-        if (!row->isUpDirectory() && row->getFileName() == fileName)
-            return row;
-    return nullptr;
-}
-
-qint64 indexOf(const FileViewController& view, const QString& fileName)
-{
-    const auto& rows = view.listFiles();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i]->isUpDirectory() && rows[i]->getFileName() == fileName)
-            return qint64(i);
-    return -1;
-}
 
 struct stat lstatOf(const QString& path)
 {

@@ -1,0 +1,213 @@
+#include "util/FileIcons.h"
+
+#include "platform/FileStatus.h"
+#include "util/ImageTools.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace fileicons {
+
+namespace {
+
+const QString kPackageIcon = QStringLiteral("package-x-generic");
+
+struct IconTable {
+    QMutex lock;
+    QHash<QString, QImage> images;
+};
+
+IconTable& table()
+{
+    static IconTable shared;
+    return shared;
+}
+
+QString tableKey(const IconName& name, const QSize& size)
+{
+    return name.specific + QLatin1Char('|') + name.generic + QLatin1Char('|') + QString::number(size.width())
+           + QLatin1Char('x') + QString::number(size.height());
+}
+
+bool onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && qobject_cast<const QGuiApplication*>(app);
+}
+
+// Our own drawing for a kind, by the generic names of the shared MIME
+// database.
+QString bundledDrawing(const IconName& name)
+{
+    const QString& generic = name.generic;
+    if (generic == QLatin1String("folder"))
+        return QStringLiteral("folder");
+    if (name.specific == kPackageIcon && generic == kPackageIcon)
+        return QStringLiteral("package");
+    if (generic == QLatin1String("image-x-generic"))
+        return QStringLiteral("image");
+    if (generic == QLatin1String("video-x-generic"))
+        return QStringLiteral("video");
+    if (generic == QLatin1String("audio-x-generic"))
+        return QStringLiteral("audio");
+    if (generic == QLatin1String("package-x-generic"))
+        return QStringLiteral("archive");
+    if (generic == QLatin1String("application-x-executable"))
+        return QStringLiteral("executable");
+    if (generic.startsWith(QLatin1String("text-")) || generic.startsWith(QLatin1String("x-office-")))
+        return QStringLiteral("text");
+    return QStringLiteral("file");
+}
+
+QImage drawn(const IconName& name, const QSize& size)
+{
+    for (const QString& themed : {name.specific, name.generic}) {
+        if (themed.isEmpty())
+            continue;
+        const QIcon icon = QIcon::fromTheme(themed);
+        if (icon.isNull())
+            continue;
+        const QImage picture = icon.pixmap(size, 1.0).toImage();
+        if (!picture.isNull())
+            return picture.size() == size ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                          : resizeImageWithRatio(picture, size);
+    }
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QSvgRenderer drawing(QStringLiteral(":/images/fileicon-%1.svg").arg(bundledDrawing(name)));
+    QPainter painter(&canvas);
+    drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return canvas;
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The type database's glob patterns other than "*.ext": literal names
+// ("Makefile", "CMakeLists.txt") and wildcards ("README*", "*~"), as one
+// expression. Only names matching one of them depend on more than the part
+// after their first dot.
+const QRegularExpression& specialNames(const QMimeDatabase& database)
+{
+    static const QRegularExpression expression = [&database] {
+        QStringList alternatives;
+        for (const QMimeType& type : database.allMimeTypes()) {
+            for (const QString& glob : type.globPatterns()) {
+                const bool simple = glob.startsWith(QLatin1String("*.")) && glob.size() > 2
+                                    && !glob.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[]")));
+                if (!simple)
+                    alternatives << QRegularExpression::wildcardToRegularExpression(
+                        glob, QRegularExpression::UnanchoredWildcardConversion);
+            }
+        }
+        QRegularExpression joined(QStringLiteral("^(?:%1)$").arg(alternatives.join(QLatin1Char('|'))),
+                                  QRegularExpression::CaseInsensitiveOption);
+        joined.optimize();
+        return joined;
+    }();
+    return expression;
+}
+
+} // namespace
+
+IconName forFileName(const QString& fileName)
+{
+    // A folder of 100,000 files asks for as many icons while the user
+    // waits, and the type look-up costs more than the rest of a row. A name
+    // that matches none of the special patterns has the type its part after
+    // the first dot has ("tar.gz", "jpg"), so that answer is kept.
+    static const QMimeDatabase database;
+    static QMutex lock;
+    static QHash<QString, IconName> byTail;
+    constexpr qsizetype kMaxTails = 4096;
+    const auto lookUp = [&fileName] {
+        const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return IconName{type.iconName(), type.genericIconName()};
+    };
+    if (specialNames(database).match(fileName).hasMatch())
+        return lookUp();
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'), 1);
+    const QString tail = dot > 0 ? fileName.mid(dot + 1) : QString();
+    {
+        QMutexLocker locker(&lock);
+        const auto found = byTail.constFind(tail);
+        if (found != byTail.constEnd())
+            return *found;
+    }
+    const IconName name = lookUp();
+    QMutexLocker locker(&lock);
+    if (byTail.size() < kMaxTails)
+        byTail.insert(tail, name);
+    return name;
+}
+
+IconName folder()
+{
+    return IconName{QStringLiteral("folder"), QStringLiteral("folder")};
+}
+
+IconName package()
+{
+    return IconName{kPackageIcon, kPackageIcon};
+}
+
+QImage image(const IconName& name, const QSize& size)
+{
+    if (size.isEmpty())
+        return QImage();
+    const QString key = tableKey(name, size);
+    IconTable& shared = table();
+    {
+        QMutexLocker locker(&shared.lock);
+        const auto found = shared.images.constFind(key);
+        if (found != shared.images.constEnd())
+            return *found;
+    }
+    if (!onMainThread())
+        return QImage();
+    const QImage picture = drawn(name, size);
+    QMutexLocker locker(&shared.lock);
+    shared.images.insert(key, picture);
+    return picture;
+}
+
+bool isPackageName(const QString& name)
+{
+    static const QStringList kPackageExtensions = {
+        QStringLiteral("app"),   QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
+        QStringLiteral("kext"),  QStringLiteral("pkg"),    QStringLiteral("mpkg"),      QStringLiteral("rtfd"),
+        QStringLiteral("pages"), QStringLiteral("key"),    QStringLiteral("numbers"),   QStringLiteral("photoslibrary"),
+    };
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return false;
+    const QStringView ext = QStringView(name).mid(dot + 1);
+    for (const QString& known : kPackageExtensions)
+        if (ext.compare(known, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QImage imageForPath(const QString& path, const QSize& size)
+{
+    const QString name = lastComponent(path);
+    const std::optional<platform::FileStatus> status = platform::fileStatus(path, platform::LinkMode::Follow);
+    if (status && S_ISDIR(status->mode))
+        return image(isPackageName(name) ? package() : folder(), size);
+    return image(forFileName(name), size);
+}
+
+} // namespace fileicons

@@ -1,0 +1,225 @@
+#include "util/FilePreview.h"
+
+#include "platform/ThumbnailCache.h"
+#include "util/FileIcons.h"
+#include "util/ImageReading.h"
+#include "util/ImageTools.h"
+
+#include <QDeadlineTimer>
+#include <QMimeDatabase>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace filepreview {
+
+namespace {
+
+constexpr int kPoolSize = 4;
+
+// Shared by a waiting caller and the pool thread that serves it.
+struct Request {
+    QString path;
+    QSize size;
+    QImage result;
+    bool done = false;
+    bool givenUp = false;
+};
+
+class Pool {
+public:
+    // Queues the request; NO once the pool has been stopped.
+    bool submit(const std::shared_ptr<Request>& request)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        if (stopped_)
+            return false;
+        queue_.push_back(request);
+        if (int(threads_.size()) < kPoolSize && idle_ == 0)
+            startThread();
+        wake_.notify_one();
+        return true;
+    }
+
+    // Waits for the request; once the wait is over the request is given up
+    // in the same step that looks for its result, so a late result is
+    // dropped and a request not yet started leaves the queue.
+    QImage await(const std::shared_ptr<Request>& request, int waitMilliseconds)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        done_.wait_for(locker, std::chrono::milliseconds(waitMilliseconds), [&] { return request->done; });
+        request->givenUp = true;
+        if (!request->done)
+            std::erase(queue_, request);
+        return request->done ? request->result : QImage();
+    }
+
+    void stop(int timeoutMilliseconds)
+    {
+        std::vector<QThread*> threads;
+        {
+            std::unique_lock<std::mutex> locker(lock_);
+            stopped_ = true;
+            queue_.clear();
+            threads = threads_;
+            wake_.notify_all();
+        }
+        const QDeadlineTimer deadline(timeoutMilliseconds);
+        for (QThread* thread : threads)
+            thread->wait(deadline);
+        // A thread that hangs in a read is left behind; the others are gone,
+        // and the pool serves again should anyone ask (tests do).
+        std::unique_lock<std::mutex> locker(lock_);
+        std::erase_if(threads_, [](QThread* thread) {
+            if (!thread->isFinished())
+                return false;
+            delete thread;
+            return true;
+        });
+        stopped_ = false;
+    }
+
+    void setSource(Source source)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        source_ = std::move(source);
+    }
+
+    int threadCount()
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        return int(threads_.size());
+    }
+
+private:
+    void startThread()
+    {
+        QThread* thread = QThread::create([this] { serve(); });
+        thread->setObjectName(QStringLiteral("thumbnails"));
+        threads_.push_back(thread);
+        thread->start();
+    }
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(locker, [this] { return stopped_ || !queue_.empty(); });
+            --idle_;
+            if (stopped_)
+                return;
+            const std::shared_ptr<Request> request = queue_.front();
+            queue_.pop_front();
+            const Source source = source_;
+            locker.unlock();
+            QImage picture = source ? source(request->path, request->size)
+                                    : thumbnailOfFile(request->path, request->size);
+            locker.lock();
+            if (!request->givenUp) {
+                request->result = std::move(picture);
+                request->done = true;
+                done_.notify_all();
+            }
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<std::shared_ptr<Request>> queue_;
+    std::vector<QThread*> threads_;
+    int idle_ = 0;
+    bool stopped_ = false;
+    Source source_;
+};
+
+Pool& pool()
+{
+    // Never destroyed: a thread hanging in a read at exit must find it.
+    static Pool* shared = new Pool;
+    return *shared;
+}
+
+bool isPictureName(const QString& path)
+{
+    static const QMimeDatabase database;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/"));
+}
+
+} // namespace
+
+QImage fittedInto(const QImage& picture, const QSize& size)
+{
+    if (picture.width() <= size.width() && picture.height() <= size.height())
+        return picture;
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage thumbnailOfFile(const QString& path, const QSize& size)
+{
+    ImageFileReader file(path);
+    if (!file.isOpen() || size.isEmpty())
+        return QImage();
+    const int classSize = platform::thumbnailClassFor(std::max(size.width(), size.height()));
+    if (classSize) {
+        QImage cached = platform::readThumbnail(file.nativePath(), file.mtimeSeconds(), classSize);
+        if (!cached.isNull())
+            return cached;
+    }
+    if (!isPictureName(path))
+        return QImage();
+    const QSize box = classSize ? QSize(classSize, classSize) : size;
+    QImage picture = file.readFitting(box);
+    if (!picture.isNull() && classSize)
+        platform::writeThumbnail(file.nativePath(), file.mtimeSeconds(), classSize, picture);
+    return picture;
+}
+
+QImage awaitThumbnail(const QString& path, const QSize& size, int waitMilliseconds)
+{
+    auto request = std::make_shared<Request>();
+    request->path = path;
+    request->size = size;
+    if (!pool().submit(request))
+        return QImage();
+    return pool().await(request, waitMilliseconds);
+}
+
+void setSourceForTesting(Source source)
+{
+    pool().setSource(std::move(source));
+}
+
+void stopThumbnailThreads(int timeoutMilliseconds)
+{
+    pool().stop(timeoutMilliseconds);
+}
+
+int threadCount()
+{
+    return pool().threadCount();
+}
+
+} // namespace filepreview
+
+QImage imageWithPreviewOfFileAtPath(const QString& path, const QSize& size, bool asIcon)
+{
+    if (path.isEmpty() || size.isEmpty())
+        return QImage();
+    const QImage thumbnail = filepreview::awaitThumbnail(path, size);
+    if (!thumbnail.isNull())
+        return asIcon ? resizeImageWithRatio(filepreview::fittedInto(thumbnail, size), size)
+                      : filepreview::fittedInto(thumbnail, size);
+    return fileicons::imageForPath(path, size);
+}
+
+QImage imageWithPath(const QString& path, const QSize& size)
+{
+    return imageWithPreviewOfFileAtPath(path, size, false);
+}
