@@ -28,6 +28,33 @@ def windows(s):
     return [app.getChildAtIndex(i).name for i in range(app.childCount)] if app else []
 
 
+class LoadMeter:
+    """The machine's processor load over the last gauge tick or so, from /proc/stat."""
+    def __init__(self):
+        self.last = (time.time(), self.ticks())
+
+    @staticmethod
+    def ticks():
+        busy = idle = 0
+        with open("/proc/stat") as f:
+            for line in f:
+                if line.startswith("cpu") and line[3].isdigit():
+                    v = [int(x) for x in line.split()[1:9]]
+                    busy += v[0] + v[1] + v[2] + v[5] + v[6] + v[7]
+                    idle += v[3] + v[4]
+        return busy, idle
+
+    def agrees(self, shown):
+        at, (busy, idle) = self.last
+        if time.time() - at < 1.5 or shown is None:
+            return False
+        now = self.ticks()
+        self.last = (time.time(), now)
+        total = (now[0] - busy) + (now[1] - idle)
+        load = 100 * (now[0] - busy) / total if total else 0
+        return abs(load - shown) <= 25
+
+
 def used_memory():
     info = {}
     with open("/proc/meminfo") as f:
@@ -64,9 +91,10 @@ def body(s):
         for b in burners:
             b.kill()
             b.wait()
-    # The machine is shared: whatever else runs, the gauge moves on once they stop.
-    at_stop = cpu.description
-    fhui.wait_for("the gauge moving on", lambda: cpu.description != at_stop, timeout=15)
+    # The machine is shared: whatever else runs, the gauge follows the load we measure over
+    # the same stretch of time.
+    meter = LoadMeter()
+    fhui.wait_for("the gauge following the machine", lambda: meter.agrees(percent(cpu, "CPU ")), timeout=20)
 
     # A toolbar button sends its command: About shows its box.
     about = next(b for b in s.walk(toolbar, lambda n: n.getRoleName() == "push button")
