@@ -11,10 +11,11 @@
 // the job list), AppControllerRename.cpp (rename, new folder, new document
 // and alias), AppControllerNavigation.cpp (moving between folders and tabs,
 // the bookmark commands and the disk monitor), AppControllerNetwork.cpp
-// (connect to server), AppControllerToolbar.cpp (the toolbar, its gauges and
-// the job indicator), AppControllerUpdate.cpp (the update check and the
-// recommendation panel) and AppControllerHooks.cpp (calls into parts built
-// later).
+// (connect to server), AppControllerCompare.cpp, AppControllerCompress.cpp
+// (zip and unzip), AppControllerAttributes.cpp (dates, owners, permissions),
+// AppControllerToolbar.cpp (the toolbar, its gauges and the job indicator),
+// AppControllerUpdate.cpp (the update check and the recommendation panel) and
+// AppControllerHooks.cpp (calls into parts built later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"
@@ -173,8 +174,24 @@ public:
     void cmdMoveTo(QObject* sender);
     void cmdTrash(QObject* sender);
     void cmdEmptyTrash(QObject* sender);
-    // The compare job comes later; validation keeps it disabled until then.
+    // A compare job of the selected file with the opposite pane's
+    // (AppControllerCompare.cpp).
     void cmdCompare(QObject* sender);
+
+    // --- Archives and attributes (AppControllerCompress.cpp,
+    // AppControllerAttributes.cpp) ----------------------------------------------
+
+    // zip of the selection in the console: into the opposite pane's folder
+    // from the main menu's item and the function-key button, else into the
+    // active folder. A lone archive is unpacked instead.
+    void cmdCompress(QObject* sender);
+    void cmdCompress2(QObject* sender);
+    // unzip of the selected archive: into a folder asked for from the main
+    // menu's item, else into a new folder beside it.
+    void cmdUncompress(QObject* sender);
+    void cmdSetDateTime(QObject* sender);
+    void cmdChangeOwnership(QObject* sender);
+    void cmdChangePermission(QObject* sender);
 
     // --- Rename, new folder, new document and alias (AppControllerRename.cpp) --
 

@@ -1,7 +1,6 @@
 // Calls from the shell into parts that are built later: the folder tree, the
-// file-job animation, the compare job, the Open With builder, the preview
-// window and the thumbnail cache. Each does what a missing part would do:
-// nothing.
+// file-job animation, the Open With builder, the preview window and the
+// thumbnail cache. Each does what a missing part would do: nothing.
 #include "app/AppController.h"
 
 void AppController::reloadPanes(bool) {}
@@ -30,5 +29,3 @@ void AppController::resetThumbnailCache() {}
 void AppController::cmdChangeFileJobAniImage(QObject*) {}
 
 void AppController::refreshTreeFolder(const QString&) {}
-
-void AppController::cmdCompare(QObject*) {}

@@ -75,6 +75,13 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdCheckUpdate:"), &AppController::cmdCheckUpdate},
         {QStringLiteral("cmdShowMoreApps:"), &AppController::cmdShowMoreApps},
         {QStringLiteral("cmdNavigate:"), &AppController::cmdNavigate},
+        {QStringLiteral("cmdCompare:"), &AppController::cmdCompare},
+        {QStringLiteral("cmdCompress:"), &AppController::cmdCompress},
+        {QStringLiteral("cmdCompress2:"), &AppController::cmdCompress2},
+        {QStringLiteral("cmdUncompress:"), &AppController::cmdUncompress},
+        {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
+        {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
+        {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
     };
     return handlers;
 }
