@@ -27,6 +27,7 @@
 #include "panes/FileListView.h"
 #include "panes/KeyCodes.h"
 #include "panes/RefreshDebounce.h"
+#include "util/LevelIndicator.h"
 
 #include <QHash>
 #include <QImage>

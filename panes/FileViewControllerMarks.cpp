@@ -305,7 +305,6 @@ LevelIndicator* FileViewController::lvlVolume()
     if (!lvlVolume_) {
         auto* gauge = new LevelIndicator;
         gauge->setStrPrefix(QStringLiteral("HDD "));
-        gauge->setRange(0, 100);
         gauge->setValue(volumeLevel_);
         gauge->setFixedWidth(84);
         gauge->setAccessibleName(QCoreApplication::translate("FileView", "Volume Usage"));
