@@ -15,6 +15,7 @@ ConflictPanelDelegate::ConflictPanelDelegate(QWidget* panel)
     auto* root = new QVBoxLayout(this);
     txtMsg = new QLabel(this);
     txtMsg->setTextFormat(Qt::PlainText);
+    txtMsg->setAccessibleName(tr("Message"));
     txtMsg->setWordWrap(true);
     root->addWidget(txtMsg);
 

@@ -37,6 +37,15 @@ def body(s):
     fhui.wait_for("the box gone", lambda: not [w for w in s.top_windows() if w.getRoleName() == "alert"])
     time.sleep(0.5)
     assert not [w for w in s.top_windows() if w.getRoleName() == "alert"], "a second box"
+    # The key/value store started empty, so the daily recommendation panel
+    # is due; it goes with its Close button.
+    import pyatspi
+    showing = lambda w: w.getState().contains(pyatspi.STATE_SHOWING)
+    panel = next((w for w in s.top_windows() if w.name != frame.name and showing(w) and fhui.button(s, w, "Close")),
+                 None)
+    if panel is not None:
+        s.click(fhui.button(s, panel, "Close"))
+        fhui.wait_for("the panel gone", lambda: not showing(panel))
 
     s.click_row(fhui.pane_tables(s, frame)[0], 0)
     s.key("ctrl+q")
