@@ -75,6 +75,10 @@ public:
         controller_->performCommand(action, sender);
     }
     void doFileWork(int jobType) override { controller_->doFileWork(jobType); }
+    bool isCommandAvailable(const QString& action) const override
+    {
+        return AppController::isCommandAvailable(action);
+    }
     void selectNextTab(FileViewController* view, bool backwards) override
     {
         for (PaneAccess* pane : {controller_->leftPane.get(), controller_->rightPane.get()})

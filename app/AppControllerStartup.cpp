@@ -15,9 +15,12 @@
 #include "model/GlobalSettings.h"
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
+#include "model/UnreadableFiles.h"
 #include "model/Volumes.h"
 #include "panes/FileViewController.h"
+#include "panes/FileViewControllerPaths.h"
 #include "platform/MountMonitor.h"
+#include "platform/NativeName.h"
 #include "platform/PrivilegedRunner.h"
 #include "platform/SingleInstance.h"
 #include "util/MessageBox.h"
@@ -25,15 +28,13 @@
 #include "util/SystemHelpers.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 #include <QSplitter>
 #include <QToolBar>
-#include <cstdlib>
 
 AppController* appController = nullptr;
 QWidget* mainWindow = nullptr;
@@ -71,6 +72,22 @@ bool isUsableFrame(const QRect& frame)
     return false;
 }
 
+// Once the window is up: the files that could not be read and went aside.
+void reportSetAsideFiles()
+{
+    const QList<SetAsideFile> files = takeSetAsideFiles();
+    if (files.isEmpty())
+        return;
+    QStringList names;
+    for (const SetAsideFile& file : files)
+        names.append(platform::escapedName(file.renamed));
+    runMessageBox(MsgBoxIconWarning, tr("WARNING"),
+                  tr("Some settings files could not be read. They were kept under new names, and Fernhollow "
+                     "started with default settings in their place:\n\n%1")
+                      .arg(names.join(QLatin1Char('\n'))),
+                  MsgBoxTypeOK, 1);
+}
+
 } // namespace
 
 // The shell's side of the job panels: the list they add themselves to.
@@ -92,9 +109,10 @@ private:
 float versionNumberFromString(const QString& version)
 {
     // Like a float read of a text: the leading number counts, the rest of
-    // "6.0.1" does not.
-    const QByteArray text = version.toLatin1();
-    return std::strtof(text.constData(), nullptr);
+    // "6.0.1" does not. Read in the C locale, whatever LC_NUMERIC says.
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch match = leadingNumber.match(version);
+    return match.hasMatch() ? match.captured(0).trimmed().toFloat() : 0.0f;
 }
 
 QString mainWindowTitle(float version, qint32 build, bool sandboxed)
@@ -108,12 +126,20 @@ QString mainWindowTitle(float version, qint32 build, bool sandboxed)
 void AppController::initialize()
 {
     preferencesFolder();
-    loadedSettings() = loadSettings(settingsFilePath());
+    // A file that is there but cannot be read goes aside first: the quit
+    // would otherwise write the defaults over the user's tabs, bookmarks and
+    // hotkeys.
+    loadedSettings() = readSettingsFile(settingsFilePath());
+    if (!loadedSettings()) {
+        setAsideUnreadableFile(settingsFilePath());
+        loadedSettings() = std::make_unique<Settings>();
+    }
     appSettings = loadedSettings().get();
 
     if (std::optional<ColorFont> stored = ColorFont::readFromFile(colorFontFilePath())) {
         *appColorFont = *stored;
     } else {
+        setAsideUnreadableFile(colorFontFilePath());
         const bool dark = isDarkMode();
         if (std::optional<ColorFont> builtin = builtinTheme(dark ? QStringLiteral("Default (Dark)")
                                                                  : QStringLiteral("Default")))
@@ -252,12 +278,13 @@ bool AppController::applicationOpenFile(const QString& path)
 {
     if (!pathExists(path))
         return true;
-    QString folder = path;
+    // Standardised as text, as a typed path is: "." and ".." never reach a
+    // tab's label.
+    QString folder = fileview::standardizedPath(path);
     QString item;
-    if (!isDirectoryPath(path) || isPackagePath(QFile::encodeName(path))) {
-        const QFileInfo info(path);
-        folder = info.absolutePath();
-        item = info.fileName();
+    if (!isDirectoryPath(folder) || isPackagePath(platform::toNative(folder))) {
+        item = fileview::lastPathComponent(folder);
+        folder = fileview::deletingLastPathComponent(folder);
     }
     FileViewController* view = leftPane ? leftPane->fileViewController() : nullptr;
     if (view) {
@@ -309,6 +336,8 @@ void AppController::applicationDidFinishLaunching()
     window->show();
     window->raise();
     window->activateWindow();
+    // After the rest of launching, over the window the user now sees.
+    QTimer::singleShot(0, this, [] { reportSetAsideFiles(); });
 
     singleInstance_ = std::make_unique<platform::SingleInstance>();
     connect(singleInstance_.get(), &platform::SingleInstance::openRequested, this, [this](const QStringList& paths) {

@@ -21,7 +21,9 @@ namespace {
 using Handler = void (AppController::*)(QObject*);
 
 // The commands of this build; every other command of the menu stays
-// disabled until its handler is added here.
+// disabled until its handler is added here. A handler goes in only once it
+// does what its command says: the context-menu command waits for the lists'
+// context menu (cmdPopupMenu forwards to a view that has none yet).
 const QHash<QString, Handler>& commandHandlers()
 {
     static const QHash<QString, Handler> handlers = {
@@ -36,7 +38,6 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdLeftVolumeBar:"), &AppController::cmdLeftVolumeBar},
         {QStringLiteral("cmdRightVolumeBar:"), &AppController::cmdRightVolumeBar},
         {QStringLiteral("cmdAbout:"), &AppController::cmdAbout},
-        {QStringLiteral("cmdPopupMenu:"), &AppController::cmdPopupMenu},
         {QStringLiteral("cmdHomepage:"), &AppController::cmdHomepage},
         {QStringLiteral("cmdCopyTo:"), &AppController::cmdCopyTo},
         {QStringLiteral("cmdMoveTo:"), &AppController::cmdMoveTo},

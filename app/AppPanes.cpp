@@ -28,6 +28,10 @@ public:
     {
         return appController && appController->ejectMenu ? appController->ejectMenu->menu() : nullptr;
     }
+    bool isCommandAvailable(const QString& action) const override
+    {
+        return AppController::isCommandAvailable(action);
+    }
     void cmdAddBookmark(QObject* sender) override { perform("cmdAddBookmark:", sender); }
     void cmdEditBookmark(QObject* sender) override { perform("cmdEditBookmark:", sender); }
     void cmdSyncBookmark(QObject* sender) override { perform("cmdSyncBookmark:", sender); }

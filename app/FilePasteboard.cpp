@@ -4,9 +4,10 @@
 #include "util/PathHelpers.h"
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,7 +35,7 @@ bool isNameTaken(const QString& path)
     return platform::fileStatus(path, platform::LinkMode::DoNotFollow).has_value();
 }
 
-QString realPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+QString realPath(const QString& path) { return platform::realPath(path).value_or(QString()); }
 
 } // namespace
 
@@ -63,7 +64,7 @@ std::optional<PasteJob> pasteJobFromList(const platform::PastedFileList& list, c
             action->targetPath = targetFolder;
         }
         const std::optional<platform::FileStatus> status = platform::fileStatus(path, platform::LinkMode::DoNotFollow);
-        const bool isSymLink = QFileInfo(path).isSymLink();
+        const bool isSymLink = status && S_ISLNK(status->mode);
         action->listItems.append(ActionItem::initWithItem(itemName, folder, targetFolder, status ? status->size : 0,
                                                           isDirectoryPath(path), isSymLink));
     }

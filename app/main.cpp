@@ -1,7 +1,9 @@
 #include "app/AppController.h"
 #include "app/AppPanes.h"
+#include "platform/NativeName.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignal.h"
+#include "util/SystemHelpers.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,11 +13,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("fernhollow"));
 
-    // The paths to show; a second start hands them to the running program.
-    const QStringList paths = platform::SingleInstance::absolutePaths(app.arguments().mid(1));
+    // The paths to show, from the arguments' own bytes (a name need not be
+    // UTF-8); a second start hands them to the running program.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(platform::fromNative(QByteArray(argv[i])));
+    const QStringList paths = platform::SingleInstance::absolutePaths(arguments);
     if (platform::SingleInstance::handToRunningInstance(paths))
         return 0;
 
+    // Before any window exists, so every window is drawn dark in the dark
+    // appearance.
+    applyApplicationAppearance();
     AppController::initialize();
     AppController controller(appPanesFactory());
     controller.awakeFromNib();

@@ -1,5 +1,7 @@
 #include "jobs/ActionPanel.h"
 
+#include "platform/WindowTransient.h"
+
 #include "jobs/ActionProgress.h"
 #include "jobs/FailureLog.h"
 #include "jobs/JobPanelRegistry.h"
@@ -18,24 +20,32 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
 
 constexpr int kAnimationSide = 64;
+// How long after losing the keyboard a minimise still counts as the user's
+// minimise of this panel.
+constexpr int kKeyGraceMs = 400;
+// How long the window manager may take to restore a minimised owner.
+constexpr int kRestoreSettleMs = 150;
 constexpr int kWorkerWaitSliceMs = 50;
 
 } // namespace
 
 ActionPanel::ActionPanel(QWidget* mainWindow)
     : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , mainWindow_(mainWindow)
 {
     // No parent widget: the panel is a top-level window of its own whose
     // relation to the main window is only the transient one, so it can leave
-    // it when minimised and come back.
+    // it when minimised and come back. A dialog's window, because only those
+    // tell the window manager whom they belong to (WM_TRANSIENT_FOR): a
+    // plain window is free to drop behind the main window.
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(420);
 
@@ -84,6 +94,22 @@ ActionPanel::ActionPanel(QWidget* mainWindow)
     adjustSize();
     centerIn(this, mainWindow_);
     holdsSleep_ = setPreventSleep(true);
+
+    // Whether the panel, or one of its sheets, has the keyboard, or had it
+    // a moment ago: the focus leaves with the minimise itself.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        for (QWindow* w = focused; w; w = w->transientParent())
+            if (w == windowHandle()) {
+                keyRecently_ = true;
+                return;
+            }
+        QTimer::singleShot(kKeyGraceMs, this, [this] {
+            for (QWindow* w = QGuiApplication::focusWindow(); w; w = w->transientParent())
+                if (w == windowHandle())
+                    return;
+            keyRecently_ = false;
+        });
+    });
 }
 
 ActionPanel::~ActionPanel()
@@ -183,7 +209,7 @@ void ActionPanel::attachToParentWindow(QWidget* window)
     winId();
     attachedTo_->winId();
     if (QWindow* handle = windowHandle())
-        handle->setTransientParent(attachedTo_->windowHandle());
+        platform::setWindowOwner(handle, attachedTo_->windowHandle());
     raise();
 }
 
@@ -191,7 +217,7 @@ void ActionPanel::detachFromParentWindow()
 {
     attachedTo_ = nullptr;
     if (QWindow* handle = windowHandle())
-        handle->setTransientParent(nullptr);
+        platform::setWindowOwner(handle, nullptr);
 }
 
 void ActionPanel::windowWillMiniaturize()
@@ -200,6 +226,18 @@ void ActionPanel::windowWillMiniaturize()
         return;
     _parentWindow = attachedTo_;
     detachFromParentWindow();
+    // A window manager minimises a window together with its owner: the
+    // main window comes back, and the panel, no longer its own, stays
+    // minimised.
+    if (_parentWindow && _parentWindow->isMinimized()) {
+        _parentWindow->showNormal();
+        // The window manager may bring the panel back with its former owner
+        // before it has read that the panel left it.
+        QTimer::singleShot(kRestoreSettleMs, this, [this] {
+            if (!attachedTo_ && !isMinimized())
+                showMinimized();
+        });
+    }
 }
 
 void ActionPanel::windowDidBecomeKey()
@@ -375,10 +413,16 @@ void ActionPanel::closeEvent(QCloseEvent* event)
 
 void ActionPanel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        windowWillMiniaturize();
-    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Minimised along with the main window (the user minimised that, and
+    // the panel did not have the keyboard), the panel stays its own and
+    // comes back with it.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        const bool withOwner = attachedTo_ && attachedTo_->isMinimized() && !keyRecently_;
+        if (!withOwner)
+            windowWillMiniaturize();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         windowDidBecomeKey();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -71,6 +71,8 @@ public:
 
     // The window the panel is attached to as a child, null while detached.
     QWidget* parentWindow() const { return attachedTo_; }
+    // The panel or one of its sheets has the keyboard, or had it a moment ago.
+    bool hadKeyboardRecently() const { return keyRecently_; }
     void attachToParentWindow(QWidget* window);
     void detachFromParentWindow();
 
@@ -182,4 +184,6 @@ private:
     std::atomic<bool> ranToEnd_{false};
     bool holdsSleep_ = false;
     bool closed_ = false;
+    // The panel had the keyboard a moment ago (see windowWillMiniaturize).
+    bool keyRecently_ = false;
 };

@@ -3,13 +3,14 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 ConflictPanelDelegate::ConflictPanelDelegate(QWidget* panel)
     : QDialog(panel, Qt::Sheet)
 {
-    setWindowModality(Qt::WindowModal);
+    setWindowModality(Qt::NonModal);
     setWindowTitle(tr("Conflict"));
     auto* root = new QVBoxLayout(this);
     txtMsg = new QLabel(this);
@@ -123,4 +124,25 @@ bool ConflictPanelDelegate::eventFilter(QObject* watched, QEvent* event)
 
 void ConflictPanelDelegate::reject()
 {
+}
+
+void openPanelSheet(QDialog* sheet, QWidget* panel)
+{
+    QList<QPointer<QWidget>> turnedOff;
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isEnabled())
+            continue;
+        child->setEnabled(false);
+        turnedOff.append(child);
+    }
+    QObject::connect(
+        sheet, &QDialog::finished, panel,
+        [turnedOff] {
+            for (const QPointer<QWidget>& child : turnedOff)
+                if (child)
+                    child->setEnabled(true);
+        },
+        Qt::SingleShotConnection);
+    sheet->open();
+    sheet->activateWindow();
 }

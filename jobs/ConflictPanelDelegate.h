@@ -1,7 +1,7 @@
 #pragma once
 // The conflict sheet of a copy or move: "'<name>' already Exists !!" with
-// seven answers, shown window-modal over the job's panel while the worker
-// waits. The buttons' actions belong to the panel; this class lays them out
+// seven answers, shown over the job's panel, and modal to that panel only,
+// while the worker waits. The buttons' actions belong to the panel; this class lays them out
 // and drives the keyboard: Return presses the button that holds it, and the
 // arrows move it through the buttons as a row of three, a second row of
 // three and Cancel below.
@@ -55,3 +55,10 @@ private:
 
     QPushButton* returnButton_ = nullptr;
 };
+
+// Opens a sheet of a job panel: modal to that panel only. A window-modal
+// dialog would block the panel's own transient parent too, the main window,
+// and every other job panel with it; so the sheet is not modal at all, and
+// the panel's own controls are off while it is up. They come back when the
+// sheet finishes, however it ends.
+void openPanelSheet(QDialog* sheet, QWidget* panel);

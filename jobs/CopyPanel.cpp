@@ -6,6 +6,7 @@
 #include "model/RecentList.h"
 #include "model/Settings.h"
 #include "model/Volumes.h"
+#include "platform/FileStatus.h"
 #include "platform/MountTable.h"
 #include "util/FolderChooser.h"
 #include "util/MaskCombo.h"
@@ -240,11 +241,10 @@ std::optional<QString> CopyPanel::resolveRealPath(const QString& text, const QSt
 {
     if (text.isEmpty())
         return std::nullopt;
-    const QString absolute = QDir::isAbsolutePath(text) ? text : joinPath(base, text);
-    const QString resolved = QFileInfo(absolute).canonicalFilePath();
-    if (resolved.isEmpty())
-        return std::nullopt;
-    return resolved;
+    // By the path's own bytes: a target folder whose name is not UTF-8 is a
+    // folder like any other.
+    const QString absolute = text.startsWith(QLatin1Char('/')) ? text : joinPath(base, text);
+    return platform::realPath(absolute);
 }
 
 void CopyPanel::cmdOK()

@@ -182,7 +182,7 @@ CopyProgPanel::~CopyProgPanel()
 void CopyProgPanel::buildOptionSheet()
 {
     copyOptionPanel = new QDialog(this, Qt::Sheet);
-    copyOptionPanel->setWindowModality(Qt::WindowModal);
+    copyOptionPanel->setWindowModality(Qt::NonModal);
     copyOptionPanel->setWindowTitle(tr("Copy Option"));
     auto* layout = new QVBoxLayout(copyOptionPanel);
     conflictOption = new QComboBox(copyOptionPanel);
@@ -222,8 +222,8 @@ QString CopyProgPanel::titleText() const
 void CopyProgPanel::doWork()
 {
     if (const ActionPtr job = action()) {
-        txtSource->setText(job->sourcePath);
-        txtTarget->setText(job->targetPath);
+        txtSource->setText(platform::escapedName(job->sourcePath));
+        txtTarget->setText(platform::escapedName(job->targetPath));
         conflictOption->setCurrentIndex(static_cast<int>(job->optionConflict.load()));
     }
     progFile->setIndeterminate(true);
@@ -347,8 +347,7 @@ void CopyProgPanel::showConflictSheet(const QString& sourcePath, ConflictKind ki
     // Screen readers get the message itself, not only the label's name.
     conflictPanel->txtMsg->setAccessibleDescription(message);
     conflictPanel->resetKeyboard();
-    conflictPanel->open();
-    conflictPanel->activateWindow();
+    openPanelSheet(conflictPanel, this);
 }
 
 void CopyProgPanel::endConflictSheet()
@@ -408,8 +407,7 @@ void CopyProgPanel::showOptionSheet()
         cmdPause();
     if (const ActionPtr job = action())
         conflictOption->setCurrentIndex(static_cast<int>(job->optionConflict.load()));
-    copyOptionPanel->open();
-    copyOptionPanel->activateWindow();
+    openPanelSheet(copyOptionPanel, this);
 }
 
 void CopyProgPanel::endOptionSheet(int tag)

@@ -1,5 +1,7 @@
 #include "model/ArchiveFiles.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -61,6 +63,14 @@ std::optional<QString> ArchiveFieldReader::string(const QString& key)
         return std::nullopt;
     }
     return value.toString();
+}
+
+std::optional<QString> ArchiveFieldReader::path(const QString& key)
+{
+    const ArchiveValue value = coder_.field(key);
+    if (value.kind() == ArchiveValue::Kind::Data)
+        return platform::fromNative(value.toData());
+    return string(key);
 }
 
 std::optional<ArchiveValue> ArchiveFieldReader::numberField(const QString& key)
@@ -137,6 +147,13 @@ std::optional<QList<QByteArray>> ArchiveFieldReader::dataArray(const QString& ke
         data.append(item.toData());
     }
     return data;
+}
+
+ArchiveValue archivePath(const QString& path)
+{
+    if (platform::hasEscapedBytes(path))
+        return ArchiveValue::fromData(platform::toNative(path));
+    return ArchiveValue::fromString(path);
 }
 
 ArchiveValue archiveStringArray(const QStringList& strings)

@@ -36,6 +36,8 @@ public:
     bool contains(const QString& key) const;
 
     std::optional<QString> string(const QString& key);
+    // A path written by archivePath: a string, or the native bytes as data.
+    std::optional<QString> path(const QString& key);
     qint64 integer(const QString& key);
     bool boolean(const QString& key);
     double real(const QString& key);
@@ -56,6 +58,10 @@ private:
     const platform::ArchiveValue& coder_;
     bool ok_ = true;
 };
+
+// A path as the records store it: a string, unless its bytes are not UTF-8
+// (a string cannot hold them), then those bytes as data.
+platform::ArchiveValue archivePath(const QString& path);
 
 // Arrays as the records write them ("NSMutableArray").
 platform::ArchiveValue archiveStringArray(const QStringList& strings);

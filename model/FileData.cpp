@@ -2,6 +2,7 @@
 
 #include "model/Settings.h"
 #include "platform/FileStatus.h"
+#include "platform/NativeName.h"
 #include "util/ImageSize.h"
 #include "util/PathHelpers.h"
 #include "util/TextHelpers.h"
@@ -536,7 +537,7 @@ QString FileData::imageUID() const
         return QStringLiteral("_upDirImage*?");
     const QString path = getFullPath();
     struct stat st;
-    if (path.isEmpty() || ::lstat(path.toUtf8().constData(), &st) != 0)
+    if (path.isEmpty() || ::lstat(platform::toNative(path).constData(), &st) != 0)
         return path;
     // Whole seconds, as Date holds them, so the key matches the caches that
     // are keyed by Date.

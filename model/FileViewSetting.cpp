@@ -11,7 +11,7 @@ FileViewSetting::FileViewSetting(const QString& path) : path_(path), sortBy_(QSt
 
 void FileViewSetting::encodeWithCoder(ArchiveValue& coder) const
 {
-    coder.set(QStringLiteral("path"), ArchiveValue::fromString(path_));
+    coder.set(QStringLiteral("path"), archivePath(path_));
     coder.set(QStringLiteral("sortBy"), ArchiveValue::fromString(sortBy_));
     // The direction flags are stored as integers 0 and 1, not as booleans.
     coder.set(QStringLiteral("sortByNameAccending"), ArchiveValue::fromInt(sortByNameAccending_ ? 1 : 0));
@@ -29,7 +29,7 @@ void FileViewSetting::encodeWithCoder(ArchiveValue& coder) const
 bool FileViewSetting::initWithCoder(const ArchiveValue& coder)
 {
     ArchiveFieldReader in(coder);
-    FileViewSetting read(in.string(QStringLiteral("path")).value_or(QString()));
+    FileViewSetting read(in.path(QStringLiteral("path")).value_or(QString()));
     read.sortBy_ = in.string(QStringLiteral("sortBy")).value_or(QString());
     read.sortByNameAccending_ = in.integer(QStringLiteral("sortByNameAccending")) != 0;
     read.sortByExtAccending_ = in.integer(QStringLiteral("sortByExtAccending")) != 0;

@@ -1,6 +1,7 @@
 #include "model/FolderAccess.h"
 
 #include "model/Settings.h"
+#include "platform/NativeName.h"
 #include "util/MessageBox.h"
 #include "util/SystemHelpers.h"
 
@@ -31,7 +32,7 @@ QString tr(const char* text)
 
 bool isReadable(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    return ::access(platform::toNative(path).constData(), R_OK) == 0;
 }
 
 // The folder the user chose, or "" when the chooser was cancelled.
@@ -68,8 +69,9 @@ void startAccessingBookmarks(const QList<QByteArray>* bookmarks)
     if (!isSandboxed() || !bookmarks)
         return;
     for (const QByteArray& data : *bookmarks) {
-        const QString path = QString::fromUtf8(data);
-        if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        // The granted folder's own bytes.
+        const QString path = platform::fromNative(data);
+        if (!path.startsWith(QLatin1Char('/')))
             continue;
         // A folder that has moved since is taken as it is, like a stale grant.
         accessedURLs().append(QUrl::fromLocalFile(path).toString());
@@ -88,7 +90,7 @@ bool requestFolderAccess(const QString& path, QString* out)
         if (out)
             *out = chosen;
         accessedURLs().append(QUrl::fromLocalFile(chosen).toString());
-        appSettings->bookmarkLocations().append(chosen.toUtf8());
+        appSettings->bookmarkLocations().append(platform::toNative(chosen));
     }
 
     if (isReadable(path))

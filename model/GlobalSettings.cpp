@@ -2,6 +2,7 @@
 
 #include "model/AppPaths.h"
 #include "model/ArchiveFiles.h"
+#include "model/UnreadableFiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -70,6 +71,9 @@ GlobalSettings::GlobalSettings(const QString& path, const QString& rootKey)
     const std::optional<ArchiveValue> stored = unarchiveObjectFromFile(rootKey_, path_, allowedClasses());
     if (stored && stored->kind() == ArchiveValue::Kind::Dictionary)
         dicData_ = *stored;
+    else
+        // The next synchronize would replace it with what this run knows.
+        setAsideUnreadableFile(path_);
 }
 
 std::optional<ArchiveValue> GlobalSettings::objectForKey(const QString& key) const

@@ -337,14 +337,19 @@ QSet<QString> settingsArchiveClasses()
     return classes;
 }
 
-std::unique_ptr<Settings> loadSettings(const QString& path)
+std::unique_ptr<Settings> readSettingsFile(const QString& path)
 {
     setUpSettingsType();
     const std::optional<ArchiveValue> root = unarchiveObjectFromFile(kRootKey, path, settingsArchiveClasses());
-    if (root && root->kind() == ArchiveValue::Kind::Object && root->className() == QStringLiteral("Settings")) {
-        if (auto settings = Settings::fromCoder(*root))
-            return settings;
-    }
+    if (root && root->kind() == ArchiveValue::Kind::Object && root->className() == QStringLiteral("Settings"))
+        return Settings::fromCoder(*root);
+    return nullptr;
+}
+
+std::unique_ptr<Settings> loadSettings(const QString& path)
+{
+    if (std::unique_ptr<Settings> settings = readSettingsFile(path))
+        return settings;
     return std::make_unique<Settings>();
 }
 

@@ -163,6 +163,8 @@ QSet<QString> settingsArchiveClasses();
 // The settings archive file: the object under "_Settings", or a new Settings
 // with the defaults when the file is missing, damaged, foreign or refused.
 std::unique_ptr<Settings> loadSettings(const QString& path);
+// The same, but null when the file does not give a Settings.
+std::unique_ptr<Settings> readSettingsFile(const QString& path);
 // Writes the archive atomically; false (and the previous file kept) on failure.
 bool saveSettings(const Settings& settings, const QString& path);
 

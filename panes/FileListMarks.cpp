@@ -1,5 +1,6 @@
 #include "panes/FileListMarks.h"
 
+#include "platform/NativeName.h"
 #include "util/TextHelpers.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ bool matchesMask(const QString& fileName, const QString& mask)
         return false;
     if (fileName.contains(mask, Qt::CaseInsensitive))
         return true;
-    return matchWildcard(fileName.toUtf8().constData(), mask.toUtf8().constData());
+    // The name's own bytes: "?" stands for one byte, also one that is not UTF-8.
+    return matchWildcard(platform::toNative(fileName).constData(), mask.toUtf8().constData());
 }
 
 MarkTally markByMasks(const FileRows& rows, const std::optional<QStringList>& masks)
@@ -143,10 +145,10 @@ MarkTally markByMasks(const FileRows& rows, const std::optional<QStringList>& ma
         bool marked = false;
         if (!texts.isEmpty()) {
             const QString name = row->getFileName();
-            const QByteArray utf8 = name.toUtf8();
+            const QByteArray bytes = platform::toNative(name);
             for (qsizetype i = 0; i < texts.size() && !marked; ++i)
                 marked = name.contains(texts[i], Qt::CaseInsensitive)
-                         || matchWildcard(utf8.constData(), patterns[i].constData());
+                         || matchWildcard(bytes.constData(), patterns[i].constData());
         }
         row->setMarked(marked);
     }

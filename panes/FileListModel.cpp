@@ -1,6 +1,7 @@
 #include "panes/FileListModel.h"
 
 #include "model/ColorFont.h"
+#include "platform/NativeName.h"
 
 #include <QCoreApplication>
 
@@ -127,12 +128,13 @@ void FileListModel::reloadRows(const std::vector<qint64>& rows)
 QString FileListModel::cellText(const FileData& row, int column, const ColorFont& theme)
 {
     switch (column) {
+    // A byte of a name that is not UTF-8 is drawn as U+FFFD.
     case filelist::NameColumn:
         if (theme.bEmbraceDir() && row.isDirNotPackage() && !row.Name().isEmpty())
-            return QLatin1Char('[') + row.Name() + QLatin1Char(']');
-        return row.Name();
+            return QLatin1Char('[') + platform::displayName(row.Name()) + QLatin1Char(']');
+        return platform::displayName(row.Name());
     case filelist::ExtColumn:
-        return row.Ext();
+        return platform::displayName(row.Ext());
     case filelist::SizeColumn:
         return row.getSize();
     case filelist::DateColumn:
@@ -176,7 +178,8 @@ QString FileListModel::toolTip(FileData& row)
 {
     if (row.isUpDirectory())
         return listText("Upper Directory");
-    const QString name = row.getFileName();
+    // Tool tips spell out a byte that is not UTF-8 as "\xNN".
+    const QString name = platform::escapedName(row.getFileName());
     if (row.isDirectory())
         return QStringLiteral("%1\n<DIR>\n%2").arg(name, row.getTime());
     if (isImageExtension(row.Ext())) {

@@ -6,12 +6,14 @@
 #include "panes/FileListModel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -430,6 +432,16 @@ void FileListView::forgetSharedColumnLayout()
     sharedLayout().reset();
 }
 
+int FileListView::maxColumnWidth()
+{
+    int widest = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        widest = std::max(widest, screen->geometry().width());
+    // Without a screen (no display yet) a generous bound still stops a
+    // width of millions.
+    return std::max(widest > 0 ? widest : 8192, kMinColumnWidth);
+}
+
 void FileListView::restoreColumnLayout()
 {
     const std::optional<platform::ColumnLayout> layout = savedColumnLayout();
@@ -441,7 +453,7 @@ void FileListView::restoreColumnLayout()
         const platform::ColumnLayout::Column& saved = layout->columns.at(visual);
         const int column = filelist::columnIndex(saved.identifier);
         header->moveSection(header->visualIndex(column), visual);
-        header->resizeSection(column, std::max(saved.width, kMinColumnWidth));
+        header->resizeSection(column, std::clamp(saved.width, kMinColumnWidth, maxColumnWidth()));
     }
     applyingLayout_ = false;
 }

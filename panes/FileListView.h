@@ -84,6 +84,10 @@ public:
     void flushColumnLayout();
     // Test seam: forget the in-process copy, so the next list reads the file.
     static void forgetSharedColumnLayout();
+    // The widest a column may be made from a stored width: the widest
+    // screen's width (a stored width beyond it, from a damaged or foreign
+    // file, would push the other columns out of reach).
+    static int maxColumnWidth();
 
     // The row under the last double-click, -1 when it hit no row.
     qint64 clickedRow() const { return clickedRow_; }

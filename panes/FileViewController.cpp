@@ -4,14 +4,15 @@
 
 #include "panes/FileViewControllerPaths.h"
 #include "panes/FolderWatcher.h"
+#include "platform/NativeName.h"
+#include "util/LevelIndicator.h"
 #include "util/PathHelpers.h"
 #include "util/ThreadHelpers.h"
 
 #include <QComboBox>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMutexLocker>
-#include <QProgressBar>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -20,12 +21,11 @@
 
 namespace {
 
-constexpr int kRefreshDelayMs = 500;
 constexpr qsizetype kHistoryLimit = 40;
 
 bool isReadable(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    return ::access(platform::toNative(path).constData(), R_OK) == 0;
 }
 
 } // namespace
@@ -48,7 +48,7 @@ FileViewController::FileViewController()
     currentPath_ = readableHomeDirectory();
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setSingleShot(true);
-    refreshTimer_->setInterval(kRefreshDelayMs);
+    refreshTimer_->setInterval(int(RefreshDebounce::kQuietMs));
     connect(refreshTimer_, &QTimer::timeout, this, &FileViewController::refreshTimerFunc);
     filterResetTimerProc();
 }
@@ -285,7 +285,10 @@ void FileViewController::uninstallFileMonitor()
 
 void FileViewController::refreshByMonitor()
 {
-    refreshTimer_->start();
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    refreshTimer_->start(int(refreshDebounce_.changed(clock.elapsed(), refreshTimer_->isActive())));
 }
 
 void FileViewController::folderWatchDropped()

@@ -26,6 +26,7 @@
 #include "panes/FileListMarks.h"
 #include "panes/FileListView.h"
 #include "panes/KeyCodes.h"
+#include "panes/RefreshDebounce.h"
 #include "util/LevelIndicator.h"
 
 #include <QHash>
@@ -44,6 +45,7 @@
 #include <vector>
 
 class FileListModel;
+class LevelIndicator;
 class QComboBox;
 class QItemSelectionModel;
 class QKeyEvent;
@@ -113,7 +115,9 @@ public:
 
     // Leaves the folder watch; the pane calls it when the tab closes.
     void uninstallFileMonitor();
-    // A change in the watched folder: (re)starts the 0.5 s debounce timer.
+    // A change in the watched folder: (re)starts the debounce timer, which
+    // reloads 0.5 s after the last change, at most 1 s after the first
+    // (RefreshDebounce.h).
     void refreshByMonitor();
     // The folder whose watch the view is on; null when it is on none.
     QString monitoredPath() const { return monitoredPath_; }
@@ -236,10 +240,12 @@ public:
     virtual void updateInfo();
     QString infoText() const { return infoText_; }
     int volumeLevel() const { return volumeLevel_; }
-    // The status line and the volume gauge, side by side in one bar.
+    // The status line and the volume gauge, side by side in one bar. The
+    // gauge is the disk gauge with the prefix "HDD " (hddInfo).
     QWidget* infoBar();
     QLabel* txtInfo();
     LevelIndicator* lvlVolume();
+    LevelIndicator* hddInfo() { return lvlVolume(); }
 
     // The tool tip of an item, for the list and the thumbnails.
     static QString toolTipForItem(FileData& item);
@@ -445,6 +451,7 @@ private:
     QStringList saveMarks_;
     QString saveMarksFolder_; // the folder the saved marks belong to
     QTimer* refreshTimer_ = nullptr;
+    RefreshDebounce refreshDebounce_;
     bool isThumbnialView_ = false;
 
     QString monitoredPath_; // null while on no watch

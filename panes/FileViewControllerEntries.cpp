@@ -2,10 +2,12 @@
 #include "panes/FileViewControllerEntries.h"
 
 #include "model/FileData.h"
+#include "platform/NativeName.h"
 #include "util/FileIcons.h"
 #include "util/ImageTools.h"
 
-#include <QFile>
+#include <QStringList>
+#include <QStringView>
 
 #include <unistd.h>
 
@@ -13,47 +15,6 @@ namespace fileview {
 
 namespace {
 constexpr int kIconSize = 22;
-}
-
-// A name the kernel gave us is shown only when it is valid UTF-8: anything
-// else cannot be turned back into the same bytes, so every later operation
-// on the row would name another file.
-bool isValidUtf8(const unsigned char* s, size_t length)
-{
-    size_t i = 0;
-    while (i < length) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra;
-        quint32 code;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= length)
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        static constexpr quint32 kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 std::optional<QString> readLinkText(const QByteArray& native, quint64 lstatSize)
@@ -66,7 +27,7 @@ std::optional<QString> readLinkText(const QByteArray& native, quint64 lstatSize)
             return std::nullopt;
         if (size_t(length) < capacity) {
             buffer.truncate(length);
-            return QFile::decodeName(buffer);
+            return platform::fromNative(buffer);
         }
         capacity *= 4;
     }

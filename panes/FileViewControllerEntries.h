@@ -10,12 +10,9 @@
 
 namespace fileview {
 
-// YES for a well-formed UTF-8 byte string (no overlong forms, surrogates or
-// code points beyond U+10FFFF).
-bool isValidUtf8(const unsigned char* bytes, size_t length);
-
-// The text of a symbolic link, read with a buffer sized from its lstat size
-// (grown for the file systems that report 0); nothing when unreadable.
+// The text of a symbolic link (platform::fromNative of its bytes), read with
+// a buffer sized from its lstat size (grown for the file systems that report
+// 0); nothing when unreadable.
 std::optional<QString> readLinkText(const QByteArray& nativePath, quint64 lstatSize);
 
 // The hidden-items rule: "." and ".." always; with hidden items off also

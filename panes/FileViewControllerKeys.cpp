@@ -100,7 +100,7 @@ bool FileViewController::keyUp(const KeyPress& key)
     if (numberOfSelectedItems(nullptr) > 0) {
         if (key.modifiers.shift)
             fileViewHost()->doFileWork(2);
-        else
+        else if (fileViewHost()->isCommandAvailable(QStringLiteral("cmdTrash:")))
             fileViewHost()->performCommand(QStringLiteral("cmdTrash:"), this);
     }
     return false;
@@ -284,6 +284,10 @@ bool FileViewController::keyCommand(const KeyPress& key, qint64 cursor)
         calcSizeOfDir(cursor);
         return false;
     case VirtualKey::Grave:
+        // Only once the application's Home command exists; until then the
+        // key is not taken.
+        if (!fileViewHost()->isCommandAvailable(QStringLiteral("cmdHome:")))
+            return true;
         fileViewHost()->performCommand(QStringLiteral("cmdHome:"), this);
         return false;
     case VirtualKey::Backslash:

@@ -5,6 +5,10 @@
 // the user waits, so each step is kept cheap: one statx per entry that also
 // yields the birth time, no file-info objects, kind texts left to the records
 // (they work them out by extension on first use).
+//
+// Names are bytes: every entry is listed, the ones that are not UTF-8 too,
+// each as the text platform::fromNative makes of it, which turns back into
+// the same bytes for every later call on the row.
 #include "panes/FileViewController.h"
 
 #include "model/FolderAccess.h"
@@ -14,12 +18,12 @@
 #include "panes/FileViewControllerPaths.h"
 #include "platform/FileStatus.h"
 #include "platform/MountTable.h"
+#include "platform/NativeName.h"
 #include "util/PathHelpers.h"
 #include "util/SystemHelpers.h"
 #include "util/ThreadHelpers.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -36,7 +40,7 @@ namespace {
 
 bool isReadable(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    return ::access(platform::toNative(path).constData(), R_OK) == 0;
 }
 
 } // namespace
@@ -61,7 +65,7 @@ struct FileViewController::RowBuild {
 void FileViewController::loadFilesThread(LoadJob& job)
 {
     QThread* const thread = QThread::currentThread();
-    QByteArray native = QFile::encodeName(job.path);
+    QByteArray native = platform::toNative(job.path);
 
     // A folder given as a symbolic link is read, and shown, under its
     // target's path, one level deep.
@@ -69,10 +73,10 @@ void FileViewController::loadFilesThread(LoadJob& job)
     if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
         const std::optional<QString> text = readLinkText(native, quint64(status.st_size));
         if (text && !text->isEmpty()) {
-            job.path = normalizedPath(text->startsWith(QLatin1Char('/'))
+            job.path = standardizedPath(text->startsWith(QLatin1Char('/'))
                                           ? *text
                                           : joinedPath(deletingLastPathComponent(job.path), *text));
-            native = QFile::encodeName(job.path);
+            native = platform::toNative(job.path);
         }
     }
 
@@ -84,10 +88,7 @@ void FileViewController::loadFilesThread(LoadJob& job)
     while (const struct dirent* entry = ::readdir(dir)) {
         if (thread->isInterruptionRequested())
             break;
-        const size_t length = std::strlen(entry->d_name);
-        if (!isValidUtf8(reinterpret_cast<const unsigned char*>(entry->d_name), length))
-            continue;
-        job.files.append(QString::fromUtf8(entry->d_name, qsizetype(length)));
+        job.files.append(platform::fromNative(entry->d_name, qsizetype(std::strlen(entry->d_name))));
     }
     ::closedir(dir);
 }
@@ -122,7 +123,7 @@ bool FileViewController::chDir(const QString& path)
     // 1. What is asked for. Folders compare exactly.
     const bool isNil = path.isNull();
     const bool isAbsolute = path.startsWith(QLatin1Char('/'));
-    const QString given = isAbsolute ? normalizedPath(path) : path; // "/a/" is "/a"
+    const QString given = isAbsolute ? standardizedPath(path) : path; // "/a/" is "/a"
     const bool isReload = !dirHistory_.isEmpty() && (isNil || given == currentPath_);
     RowBuild build;
     QString target;
@@ -141,7 +142,7 @@ bool FileViewController::chDir(const QString& path)
     } else if (isAbsolute) {
         target = given;
     } else {
-        target = normalizedPath(joinedPath(currentPath_, path));
+        target = standardizedPath(joinedPath(currentPath_, path));
     }
     if (!isReload) {
         // Marks go back only after a reload in place.
@@ -169,7 +170,7 @@ bool FileViewController::chDir(const QString& path)
             QString granted;
             requestFolderAccess(target, &granted);
             if (!granted.isEmpty())
-                target = normalizedPath(granted);
+                target = standardizedPath(granted);
         }
         if (!isReadable(target)) {
             target = homeDirectory();
@@ -202,7 +203,7 @@ bool FileViewController::chDir(const QString& path)
         lastPath_ = currentPath_;
         currentPath_ = newPath;
     }
-    build.inVolumes = currentPath_ == platform::volumesFolder();
+    build.inVolumes = currentPath_ == standardizedPath(platform::volumesFolder());
     if (build.goingUp)
         build.folderLeft = lastPathComponent(lastPath_);
     const qint64 rememberedRow = selectedIndex();
@@ -283,7 +284,7 @@ void FileViewController::buildRows(RowBuild& build)
         const platform::FileStatus* data = &*own;
         std::optional<platform::FileStatus> target;
         if (S_ISLNK(own->mode)) {
-            const std::optional<QString> text = readLinkText(QFile::encodeName(fullPath), own->size);
+            const std::optional<QString> text = readLinkText(platform::toNative(fullPath), own->size);
             if (text && !text->isEmpty()) {
                 isSymLink = true;
                 // One level only: a link to a link counts as a file.

@@ -10,10 +10,11 @@
 #include "model/Volumes.h"
 #include "panes/FileListModel.h"
 #include "panes/FileListView.h"
+#include "platform/NativeName.h"
+#include "util/LevelIndicator.h"
 #include "util/TextHelpers.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -33,7 +34,7 @@ void volumeSpace(const QString& path, quint64& free, quint64& total)
 {
     free = total = 0;
     struct statvfs status;
-    if (::statvfs(QFile::encodeName(path).constData(), &status) != 0)
+    if (::statvfs(platform::toNative(path).constData(), &status) != 0)
         return;
     total = quint64(status.f_blocks) * status.f_frsize;
     free = std::min(quint64(status.f_bavail) * status.f_frsize, total);
@@ -271,12 +272,11 @@ void FileViewController::refreshStatusLine()
     quint64 free = 0;
     quint64 total = 0;
     QString title;
-    if (const std::optional<PaneVolume> volume = selectedPaneVolume()) {
+    if (const std::optional<PaneVolume> volume = selectedPaneVolume())
         title = volume->title;
-        const QString path = volumePathsByTag().value(volume->tag);
-        if (!path.isEmpty())
-            volumeSpace(path, free, total);
-    }
+    // The figures of the file system that really holds the folder: one
+    // mounted outside the volumes folder has no volume item of its own.
+    volumeSpace(currentPath_, free, total);
     volumeLevel_ = total == 0 ? 0 : int((unsigned __int128)(total - free) * 100 / total);
     infoText_ = QCoreApplication::translate("FileView", "%1 marked, File: %2/%3, DIRs: %4/%5  (%6: %7 Free/%8)")
                     .arg(stringFromFileSize(double(tally.markedSize)), QString::number(tally.markedFiles),
@@ -306,7 +306,7 @@ LevelIndicator* FileViewController::lvlVolume()
         auto* gauge = new LevelIndicator;
         gauge->setStrPrefix(QStringLiteral("HDD "));
         gauge->setValue(volumeLevel_);
-        gauge->setFixedWidth(64);
+        gauge->setFixedWidth(84);
         gauge->setAccessibleName(QCoreApplication::translate("FileView", "Volume Usage"));
         lvlVolume_ = gauge;
     }

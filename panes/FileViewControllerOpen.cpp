@@ -2,9 +2,9 @@
 // double-clicks, the open by the desktop, entering packages, opening the
 // selection with a named application, and the zoom that marks what opened.
 //
-// No open reports an error: a missing cursor, an item that vanished or a
-// link that leads nowhere ends it quietly, and the desktop's answer to a
-// launch is not awaited.
+// A missing cursor, an item that vanished or a link that leads nowhere ends
+// an open quietly, and an application's own start is not awaited; when the
+// desktop refuses to launch anything for a file, the user is told why.
 #include "panes/FileViewController.h"
 
 #include "model/Settings.h"
@@ -15,8 +15,10 @@
 #include "panes/OpenItems.h"
 #include "platform/LaunchApp.h"
 #include "platform/OpenUrl.h"
+#include "util/MessageBox.h"
 #include "util/PathHelpers.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 
 namespace {
@@ -37,8 +39,12 @@ void FileViewController::openCurrentFileOnlyOne()
 {
     const qint64 cursor = selectedIndex();
     const std::shared_ptr<FileData> item = selectedItem();
-    const OpenDecision open =
-        decideOpen(item.get(), currentPath(), fileViewHost()->isQuickLookVisible(), appSettings->previewOpenTypes());
+    // Until the program has its preview window, every file goes to its
+    // application at once.
+    const PreviewWindow preview = fileViewHost()->isCommandAvailable(QStringLiteral("cmdView:")) ? PreviewWindow::Exists
+                                                                                                : PreviewWindow::Missing;
+    const OpenDecision open = decideOpen(item.get(), currentPath(), fileViewHost()->isQuickLookVisible(),
+                                         appSettings->previewOpenTypes(), preview);
     switch (open.kind) {
     case OpenDecision::Kind::Nothing:
         return;
@@ -170,7 +176,8 @@ void FileViewController::doubleClickInTable()
     if (!fileView_)
         return;
     if (fileView_->clickedRow() == -1) {
-        fileViewHost()->performCommand(QStringLiteral("cmdQuickBookmark:"), this);
+        if (fileViewHost()->isCommandAvailable(QStringLiteral("cmdQuickBookmark:")))
+            fileViewHost()->performCommand(QStringLiteral("cmdQuickBookmark:"), this);
         return;
     }
     openCurrentFileOnlyOne();
@@ -196,7 +203,9 @@ QWidget* FileViewController::thumbnailView()
 
 void FileViewController::workspaceOpenFile(const QString& path)
 {
-    openWithWorkspace(path);
+    QString error;
+    if (!openWithWorkspace(path, &error) && !error.isEmpty())
+        runMessageBox(MsgBoxIconError, QCoreApplication::translate("FileView", "ERROR"), error, MsgBoxTypeOK, 1);
 }
 
 void FileViewController::workspaceOpenFiles(const QStringList& paths, const std::optional<QString>& applicationId)

@@ -1,33 +1,44 @@
 #pragma once
-// Path text operations of the file view. They work on the text only: no
-// component is resolved, because ".." after a symbolic link means the link
-// target's parent to the kernel, and cleaning it away textually would name
-// another folder.
+// Path text operations of the file view. They work on the text only, and a
+// path is standardised as it is entered: repeated slashes become one, "."
+// components go, and ".." takes the component before it away, so a folder is
+// always shown, labelled and left upwards under its plain name ("/a/b/.."
+// is "/a"). A link's target is never looked up here.
 #include <QString>
+#include <QStringList>
 
 namespace fileview {
 
-// Repeated slashes become one and a trailing slash goes ("/" stays "/").
-inline QString normalizedPath(const QString& path)
+// "/a//b/./c/../" -> "/a/b", "/.." -> "/", "a/../../b" -> "../b"; "/" stays
+// "/", and a relative path that cancels out entirely gives "".
+inline QString standardizedPath(const QString& path)
 {
-    if (!path.contains(QLatin1Char('/')))
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    if (!path.contains(QLatin1Char('/')) && path != QLatin1String(".") && path != QLatin1String(".."))
         return path;
-    QString out;
-    out.reserve(path.size());
-    for (const QChar c : path) {
-        if (c == QLatin1Char('/') && out.endsWith(QLatin1Char('/')))
+    QStringList kept;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
             continue;
-        out.append(c);
+        if (part == QLatin1String("..")) {
+            if (!kept.isEmpty() && kept.constLast() != QLatin1String(".."))
+                kept.removeLast();
+            else if (!absolute)
+                kept.append(part); // above a relative start: kept for the caller's folder
+            continue;
+        }
+        kept.append(part);
     }
-    if (out.size() > 1 && out.endsWith(QLatin1Char('/')))
-        out.chop(1);
-    return out;
+    const QString joined = kept.join(QLatin1Char('/'));
+    if (absolute)
+        return QLatin1Char('/') + joined;
+    return joined;
 }
 
 // "/a/b" -> "/a", "/a" -> "/", "/" -> "/", "a" -> "", "a/b" -> "a".
 inline QString deletingLastPathComponent(const QString& path)
 {
-    const QString clean = normalizedPath(path);
+    const QString clean = standardizedPath(path);
     const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return QString(QLatin1String(""));
@@ -39,7 +50,7 @@ inline QString deletingLastPathComponent(const QString& path)
 // "/a/b" -> "b", "/" -> "/", "a" -> "a".
 inline QString lastPathComponent(const QString& path)
 {
-    const QString clean = normalizedPath(path);
+    const QString clean = standardizedPath(path);
     if (clean == QLatin1String("/"))
         return clean;
     return clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);

@@ -32,6 +32,14 @@ public:
     virtual void doFileWork(int jobType) { (void)jobType; }
     // The own preview window is on screen (isQuickLookVisible).
     virtual bool isQuickLookVisible() const { return false; }
+    // Whether the application carries out the command at all: a view never
+    // hands a key or an open to a command that would do nothing. An
+    // application that does nothing carries out none.
+    virtual bool isCommandAvailable(const QString& action) const
+    {
+        (void)action;
+        return false;
+    }
     // The pane showing the view selects its previous (YES) or next tab
     // (selectNextTab: of that pane).
     virtual void selectNextTab(FileViewController* view, bool backwards)

@@ -4,9 +4,10 @@
 //
 // One record per distinct folder (paths compared exactly: on Linux "Doc" and
 // "doc" are two folders), shared by every view registered on it and holding
-// those views. A change in the folder restarts each view's 0.5 s debounce
-// timer, so a burst of changes reloads each view once, half a second after
-// the last change. When the kernel drops a watch (the folder was deleted,
+// those views. A change in the folder restarts each view's debounce timer,
+// so a burst of changes reloads each view once, half a second after the last
+// change, and a burst that does not end reloads at least once a second
+// (RefreshDebounce.h). When the kernel drops a watch (the folder was deleted,
 // moved or unmounted) its record goes at once and its views are told, so they
 // join the record of whatever folder they show after their reload.
 //

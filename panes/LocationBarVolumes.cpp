@@ -38,7 +38,7 @@ VolumeTable volumeTableFromMountPoints(const QStringList& mountPoints, const QSt
     QStringList kept;
     QSet<QString> seen;
     for (const QString& raw : mountPoints) {
-        const QString path = fileview::normalizedPath(raw);
+        const QString path = fileview::standardizedPath(raw);
         if (seen.contains(path))
             continue; // a mount stacked on another is the same volume
         if (path == QLatin1String("/") || fileview::deletingLastPathComponent(path) == volumesFolder) {

@@ -3,21 +3,18 @@
 #include "model/Settings.h"
 #include "panes/FileViewControllerEntries.h"
 #include "panes/FileViewControllerPaths.h"
+#include "platform/FileStatus.h"
 #include "platform/LaunchApp.h"
 #include "platform/OpenUrl.h"
 #include "util/PathHelpers.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 std::optional<QString> resolvedPath(const QString& path)
 {
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    if (resolved.isEmpty())
-        return std::nullopt;
-    return resolved;
+    return platform::realPath(path);
 }
 
 QString pathExtension(const QString& path)
@@ -45,16 +42,18 @@ bool isPreviewOpenType(const QString& path)
     return isPreviewOpenType(path, appSettings->previewOpenTypes());
 }
 
-bool openWithWorkspace(const QString& path)
+bool openWithWorkspace(const QString& path, QString* error)
 {
+    if (error)
+        error->clear();
     if (isFilePath(path))
         if (const std::optional<QString> id = platform::applicationIdForPath(path))
             return platform::openFilesWithApplication({}, *id);
-    return platform::openWithDefaultApplication(path);
+    return platform::openWithDefaultApplication(path, error);
 }
 
 OpenDecision decideOpen(const FileData* item, const QString& currentPath, bool isQuickLookVisible,
-                        const QString& previewOpenTypes)
+                        const QString& previewOpenTypes, PreviewWindow preview)
 {
     using Kind = OpenDecision::Kind;
     if (!item)
@@ -69,7 +68,7 @@ OpenDecision decideOpen(const FileData* item, const QString& currentPath, bool i
         return {Kind::EnterFolder, item->getFileName()};
     }
     if (isFilePath(resolved)) {
-        if (isPreviewOpenType(resolved, previewOpenTypes) && !isQuickLookVisible)
+        if (preview == PreviewWindow::Exists && isPreviewOpenType(resolved, previewOpenTypes) && !isQuickLookVisible)
             return {Kind::ShowPreview, resolved};
         return {Kind::OpenFile, resolved};
     }

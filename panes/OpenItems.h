@@ -31,8 +31,9 @@ bool isPreviewOpenType(const QString& path);
 // The desktop's open of a file or package: a desktop entry of the
 // applications folders starts its application, anything else goes to the
 // default application for its type. The item itself is never executed.
-// YES when a launch was made.
-bool openWithWorkspace(const QString& path);
+// YES when a launch was made; when the desktop refused it, error (may be
+// null) receives its reason as plain text.
+bool openWithWorkspace(const QString& path, QString* error = nullptr);
 
 struct OpenDecision {
     enum class Kind {
@@ -51,8 +52,12 @@ struct OpenDecision {
     bool operator==(const OpenDecision&) const = default;
 };
 
+// Whether the program has its own preview window to show files in.
+enum class PreviewWindow { Exists, Missing };
+
 // The everyday open of an item of the folder (Return, Enter, a double-click):
 // a preview-open file goes to the preview window unless that is already on
-// screen, so a second open hands it to its application.
+// screen, so a second open hands it to its application. Without a preview
+// window every file goes to its application at once.
 OpenDecision decideOpen(const FileData* item, const QString& currentPath, bool isQuickLookVisible,
-                        const QString& previewOpenTypes);
+                        const QString& previewOpenTypes, PreviewWindow preview = PreviewWindow::Exists);

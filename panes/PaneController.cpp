@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -79,6 +80,11 @@ PaneController::PaneController(QWidget* parent) : QWidget(parent)
 
     applyTemplateImages();
     buildSortMenu();
+
+    pendingLoadTimer_ = new QTimer(this);
+    pendingLoadTimer_->setSingleShot(true);
+    pendingLoadTimer_->setInterval(0);
+    connect(pendingLoadTimer_, &QTimer::timeout, this, &PaneController::loadNextPendingTab);
 }
 
 PaneController::~PaneController()
@@ -125,7 +131,9 @@ void PaneController::buildLocationBar()
     comboPath_->setMinimumContentsLength(10);
     // Return confirms the typed text (updateCombo), also when it matches a
     // history entry; picking an entry from the list is a selection change.
-    comboPath_->lineEdit()->installEventFilter(this);
+    // The combo is its line edit's focus proxy and hands it the keys
+    // directly, so the keys are watched on the combo itself.
+    comboPath_->installEventFilter(this);
     connect(comboPath_, &QComboBox::activated, this, [this] { comboBoxSelectionDidChange(); });
 
     unmountButton_ = new QToolButton(this);
@@ -177,7 +185,7 @@ void PaneController::changeEvent(QEvent* event)
 
 bool PaneController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == comboPath_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == comboPath_ || watched == comboPath_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             updateCombo(comboPath_);
@@ -193,7 +201,17 @@ void PaneController::awakeFromNib()
     loadSetting();
     if (tabs_.empty()) {
         addNewTab(nullptr, false);
-        QTimer::singleShot(kInitialPathDelayMs, this, &PaneController::initCurrentPath);
+        // A folder opened meanwhile (the command line, an Open request) stays.
+        const QPointer<TabData> first = selectedTabViewItem();
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("initialPathTimer"));
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, first, timer] {
+            timer->deleteLater();
+            if (first && first == selectedTabViewItem() && first->viewController()->dirHistory().isEmpty())
+                initCurrentPath();
+        });
+        timer->start(kInitialPathDelayMs);
     }
 }
 

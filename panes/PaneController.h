@@ -13,6 +13,7 @@
 #include "model/FileViewSetting.h"
 #include "panes/PaneTabBar.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class TabData;
 
@@ -88,9 +90,11 @@ public:
     void addNewTab(QObject* sender, bool afterSel);
     // A new tab on a folder (with the selected tab's sort and columns).
     void addNewTab(QObject* sender, const QString& path, bool afterSel);
-    // A new tab at the end restored from a saved state; nothing when the
-    // folder may not be read.
-    void addTabWithSetting(const FileViewSetting& setting);
+    // A new tab at the end restored from a saved state, selected; nothing
+    // (NO) when the folder may not be read.
+    bool addTabWithSetting(const FileViewSetting& setting);
+    // The most tabs a pane restores from the settings.
+    static constexpr int kMaxRestoredTabs = 100;
     // The bar's add button: a new tab at the end.
     void clickAddNewTab(QObject* sender);
     // Closes the selected tab; NO (and nothing) with a single tab.
@@ -102,14 +106,22 @@ public:
     bool validateUserInterfaceItem(const QAction* item) const;
     // The selected tab's label follows its folder.
     void updateTabBar();
+    // The label of the tab of this view follows its folder, selected or not
+    // (a background tab whose folder fell back to an ancestor).
+    void updateTabBar(const FileViewController* view);
     void processingTab(FileViewController* view, bool processing);
     // Repaints the busy indicators now (a load's wait loop handles no events).
     void repaintProcessingTab();
     // Reloads in place every tab showing exactly this folder.
     void updateTabViewPath(const QString& path);
+    // Restored tabs whose folders are still to be read (they are, once the
+    // window shows, one per turn of the event loop).
+    bool hasPendingLoads() const { return !pendingLoads_.isEmpty(); }
     void loadSetting();
     void saveSetting();
-    // Opens the home folder in the selected tab.
+    // Opens the home folder in the selected tab. The pane's start calls it a
+    // moment after making its first tab, unless that tab has shown a folder
+    // by then.
     void initCurrentPath();
     // The sort pop-up: tag 0 to 9 -> Name, Ext, Size, Date, Kind, even ascending.
     void cmdSortBy(qint64 tag);
@@ -163,6 +175,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // PaneTabBarDelegate
@@ -177,9 +190,16 @@ private:
 
     void buildLocationBar();
     void buildSortMenu();
+    void validateQuickMenu();
     void applyTemplateImages();
     void tabViewDidSelectTabViewItem(TabData* tab);
     void addNewTabCommon(const std::optional<QString>& path, bool afterSel);
+    enum class TabSelection { Select, Keep };
+    bool restoreTab(const FileViewSetting& setting, TabSelection selection);
+    // Restored tabs that are not shown yet read their folders once the window
+    // is up, one per turn of the event loop, or at once when selected first.
+    void loadPendingTab(TabData* tab);
+    void loadNextPendingTab();
     TabData* appendAndSelectNewTab(int index);
     void closeTab(int index);
     std::optional<QString> selectedFolderResolved() const;
@@ -202,5 +222,7 @@ private:
     bool isUnmountable_ = false;
 
     std::vector<std::unique_ptr<TabData>> tabs_; // in bar order
+    QList<QPointer<TabData>> pendingLoads_;
+    QTimer* pendingLoadTimer_ = nullptr;
     const TabData* lastSelected_ = nullptr;      // identity only, never read through
 };

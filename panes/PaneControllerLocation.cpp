@@ -30,7 +30,7 @@
 using fileview::deletingLastPathComponent;
 using fileview::joinedPath;
 using fileview::lastPathComponent;
-using fileview::normalizedPath;
+using fileview::standardizedPath;
 
 namespace {
 
@@ -157,6 +157,19 @@ void PaneController::refreshVolumes()
         QAction* sync = addMenuItem(quickMenu_, QIcon(), tr("Syncronize Bookmark With Finder..."),
                                     QStringLiteral("cmdSyncBookmark:"), 0);
         connect(sync, &QAction::triggered, this, [sync] { paneHost()->cmdSyncBookmark(sync); });
+    }
+    validateQuickMenu();
+}
+
+// The window's bookmark commands are enabled only when the window carries
+// them out; a menu item that does nothing would look broken.
+void PaneController::validateQuickMenu()
+{
+    for (QAction* item : quickMenu_->actions()) {
+        const QString action = item->objectName();
+        if (action == QLatin1String("cmdAddBookmark:") || action == QLatin1String("cmdEditBookmark:")
+            || action == QLatin1String("cmdSyncBookmark:"))
+            item->setEnabled(paneHost()->isCommandAvailable(action));
     }
 }
 
@@ -311,7 +324,7 @@ void PaneController::updateCombo(QObject*)
     // Typed names are inside the tab's folder, as the view itself reads them.
     if (!typed.startsWith(QLatin1Char('/')))
         typed = joinedPath(view->currentPath(), typed);
-    typed = normalizedPath(typed);
+    typed = standardizedPath(typed);
 
     const QString container = deletingLastPathComponent(typed);
     if (isDirectoryPath(typed) && !isPackagePath(typed)) {

@@ -8,10 +8,11 @@
 #include "panes/FileViewControllerPaths.h"
 #include "panes/PaneHost.h"
 #include "panes/TabData.h"
+#include "platform/NativeName.h"
 #include "util/PathHelpers.h"
 
 #include <QAction>
-#include <QFile>
+#include <QTimer>
 #include <QStackedWidget>
 #include <algorithm>
 
@@ -25,7 +26,7 @@ constexpr int kWidthColumns[] = {filelist::NameColumn, filelist::ExtColumn, file
 
 bool mayBeRead(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    return ::access(platform::toNative(path).constData(), R_OK) == 0;
 }
 
 } // namespace
@@ -143,11 +144,20 @@ void PaneController::addNewTabCommon(const std::optional<QString>& path, bool af
         view->chDir(previous->viewController()->currentPath());
 }
 
-void PaneController::addTabWithSetting(const FileViewSetting& setting)
+bool PaneController::addTabWithSetting(const FileViewSetting& setting)
+{
+    return restoreTab(setting, TabSelection::Select);
+}
+
+bool PaneController::restoreTab(const FileViewSetting& setting, TabSelection selection)
 {
     if (!mayBeRead(setting.path()))
-        return;
-    TabData* tab = appendAndSelectNewTab(int(tabs_.size()));
+        return false;
+    const int index = int(tabs_.size());
+    insertTabViewItem(std::make_unique<TabData>(false, 0, QImage()), index);
+    if (selection == TabSelection::Select)
+        selectTabViewItemAtIndex(index);
+    TabData* tab = tabViewItemAtIndex(index);
     FileViewController* view = tab->viewController();
     view->setColSortBy(setting.sortBy());
     view->setColSortType(1, setting.sortByNameAccending());
@@ -158,10 +168,52 @@ void PaneController::addTabWithSetting(const FileViewSetting& setting)
     // A width of 0 keeps the list's own.
     const qint64 widths[] = {setting.NameColumnWidth(), setting.ExtColumnWidth(), setting.SizeColumnWidth(),
                              setting.DateColumnWidth(), setting.KindColumnWidth()};
+    // A width larger than any screen (a damaged file) would leave the
+    // other columns out of reach.
+    const qint64 widest = FileListView::maxColumnWidth();
     for (size_t i = 0; i < std::size(kWidthColumns); ++i)
         if (widths[i] > 0)
-            view->fileView()->setColumnWidth(kWidthColumns[i], int(std::min<qint64>(widths[i], 1 << 20)));
-    view->chDir(setting.path());
+            view->fileView()->setColumnWidth(kWidthColumns[i], int(std::min(widths[i], widest)));
+    if (selection == TabSelection::Select) {
+        view->chDir(setting.path());
+        return true;
+    }
+    // Its folder and label now; the folder itself is read a moment later.
+    view->setCurrentPath(fileview::standardizedPath(setting.path()));
+    const QString label = platform::displayName(fileview::lastPathComponent(view->currentPath()));
+    tab->setLabel(label);
+    tabBar_->setTabLabel(index, label);
+    pendingLoads_.append(tab);
+    return true;
+}
+
+void PaneController::loadPendingTab(TabData* tab)
+{
+    if (!tab || !pendingLoads_.removeAll(tab))
+        return;
+    FileViewController* view = tab->viewController();
+    view->chDir(view->currentPath());
+}
+
+void PaneController::loadNextPendingTab()
+{
+    while (!pendingLoads_.isEmpty()) {
+        const QPointer<TabData> tab = pendingLoads_.first();
+        if (tab && indexOfTabViewItem(tab) >= 0) {
+            loadPendingTab(tab);
+            break;
+        }
+        pendingLoads_.removeFirst();
+    }
+    if (!pendingLoads_.isEmpty())
+        pendingLoadTimer_->start();
+}
+
+void PaneController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!pendingLoads_.isEmpty() && !pendingLoadTimer_->isActive())
+        pendingLoadTimer_->start();
 }
 
 // --- Closing and reopening ----------------------------------------------------------------
@@ -217,10 +269,17 @@ void PaneController::selectNextTab(bool backwards)
 
 void PaneController::updateTabBar()
 {
-    TabData* tab = selectedTabViewItem();
+    if (TabData* tab = selectedTabViewItem())
+        updateTabBar(tab->viewController());
+}
+
+void PaneController::updateTabBar(const FileViewController* view)
+{
+    TabData* tab = tabViewItemAtIndex(indexOfTabWithViewController(view));
     if (!tab)
         return;
-    const QString label = fileview::lastPathComponent(tab->viewController()->currentPath());
+    // Drawn: a byte of the name that is not UTF-8 shows as U+FFFD.
+    const QString label = platform::displayName(fileview::lastPathComponent(tab->viewController()->currentPath()));
     tab->setLabel(label);
     tabBar_->setTabLabel(indexOfTabViewItem(tab), label);
 }
@@ -299,12 +358,26 @@ void PaneController::loadSetting()
     const bool left = isLeftPane();
     const QList<FileViewSetting> saved = left ? appSettings->leftPaneViews() : appSettings->rightPaneViews();
     const int before = int(tabs_.size());
-    for (const FileViewSetting& setting : saved)
-        addTabWithSetting(setting);
+    // Thousands of saved tabs (a file grown by accident, or a hostile one)
+    // must not keep the window from opening: a pane restores at most
+    // kMaxRestoredTabs, all in one batch, and selects once at the end.
+    tabBar_->beginBatch();
+    int restored = 0;
+    for (const FileViewSetting& setting : saved) {
+        if (restored >= kMaxRestoredTabs)
+            break;
+        if (restoreTab(setting, TabSelection::Keep))
+            ++restored;
+    }
+    tabBar_->endBatch();
     if (int(tabs_.size()) == before)
         return;
     const qint64 selected = left ? appSettings->leftSelTab() : appSettings->rightSelTab();
     selectTabViewItemAtIndex(int(std::clamp<qint64>(selected, 0, qint64(tabs_.size()) - 1)));
+    // The tab on show reads its folder now; the others once the window is up.
+    loadPendingTab(selectedTabViewItem());
+    if (isVisible() && !pendingLoads_.isEmpty())
+        pendingLoadTimer_->start();
 }
 
 // --- The tab bar's callbacks ----------------------------------------------------------------------
@@ -324,6 +397,7 @@ void PaneController::tabBarDidSelectTab(PaneTabBar*, int index)
 
 void PaneController::tabViewDidSelectTabViewItem(TabData* tab)
 {
+    loadPendingTab(tab);
     if (QWidget* view = fileView(); view && view->window() == window())
         focusFileView();
     updateVolumeBar();

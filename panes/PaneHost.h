@@ -7,6 +7,8 @@
 // so a pane also works on its own, as in tests.
 //
 // Main thread only.
+#include <QString>
+
 class PaneController;
 class QMenu;
 class QObject;
@@ -25,6 +27,15 @@ public:
 
     // The submenu of the main menu's Eject item; null when there is none.
     virtual QMenu* ejectMenu() const { return nullptr; }
+
+    // Whether the window carries out the command at all; the quick menu's
+    // bookmark commands are enabled only then. A window that has none of
+    // the commands carries out none.
+    virtual bool isCommandAvailable(const QString& action) const
+    {
+        (void)action;
+        return false;
+    }
 
     // The bookmark commands at the end of the quick menu.
     virtual void cmdAddBookmark(QObject* sender) {}

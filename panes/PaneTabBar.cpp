@@ -349,6 +349,20 @@ void PaneTabBar::setCurrentIndex(int index)
     strip_->setCurrentIndex(index);
 }
 
+void PaneTabBar::beginBatch()
+{
+    ++batchDepth_;
+}
+
+void PaneTabBar::endBatch()
+{
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
+        return;
+    updateCloseButtons();
+    updateOverflowButton();
+    tabsChanged();
+}
+
 void PaneTabBar::insertTab(int index, const QString& label)
 {
     index = strip_->insertTab(index, escapedLabel(label));
@@ -359,6 +373,10 @@ void PaneTabBar::insertTab(int index, const QString& label)
                                      : QStringLiteral(":/images/tab_close_light.svg")));
     connect(close, &QToolButton::clicked, this, [this, corner] { closeButtonClicked(corner); });
     strip_->setTabButton(index, QTabBar::RightSide, corner);
+    if (batchDepth_ > 0) {
+        corner->setClosable(true); // put right when the batch ends
+        return;
+    }
     updateCloseButtons();
     updateOverflowButton();
     tabsChanged();

@@ -67,6 +67,12 @@ public:
     void setPreferredTabWidth(int width);
     int preferredTabWidth() const { return preferredTabWidth_; }
 
+    // While many tabs are put in at once: the close buttons and the overflow
+    // button are brought up to date once, when the batch ends, instead of
+    // after every tab.
+    void beginBatch();
+    void endBatch();
+
     // Tabs.
     int count() const;
     int currentIndex() const;
@@ -145,4 +151,5 @@ private:
     bool canCloseOnlyTab_ = true;
     int preferredTabWidth_ = 150;
     bool darkImages_ = false;
+    int batchDepth_ = 0;
 };

@@ -22,13 +22,16 @@ void TabFileView::repaintProcessingTab()
 
 void TabFileView::updateTabBar()
 {
+    // This view's own tab: a reload in a background tab relabels that tab.
     if (pane_)
-        pane_->updateTabBar();
+        pane_->updateTabBar(this);
 }
 
 void TabFileView::updateVolumeBar()
 {
-    if (pane_)
+    // The bar shows the selected tab's folder: a load in another tab
+    // changes nothing there.
+    if (pane_ && pane_->fileViewController() == this)
         pane_->updateVolumeBar();
 }
 

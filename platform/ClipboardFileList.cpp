@@ -1,10 +1,11 @@
 #include "platform/ClipboardFileList.h"
 
+#include "platform/FileUri.h"
+#include "platform/NativeName.h"
 #include "platform/PlistBinaryCheck.h"
 
 #include <QList>
 #include <QMimeData>
-#include <QUrl>
 #include <cstdlib>
 #include <memory>
 #include <plist/plist.h>
@@ -31,27 +32,19 @@ BinaryPlistLimits clipboardLimits()
     return limits;
 }
 
-QStringList localFiles(const QList<QUrl>& urls)
+// The local files of URI lines, in order; comments and other schemes are
+// passed over.
+QStringList localFiles(const QList<QByteArray>& lines)
 {
     QStringList paths;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths.append(url.toLocalFile());
-    return paths;
-}
-
-// The URIs after the first line ("copy" or "cut"); the word itself is not
-// honoured, see the header.
-QList<QUrl> desktopCopiedFileUrls(const QByteArray& bytes)
-{
-    QList<QUrl> urls;
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        if (!line.isEmpty())
-            urls.append(QUrl::fromEncoded(line));
+    for (const QByteArray& line : lines) {
+        const QByteArray uri = line.trimmed();
+        if (uri.isEmpty() || uri.startsWith('#'))
+            continue;
+        if (const std::optional<QString> path = pathFromFileUri(uri))
+            paths.append(*path);
     }
-    return urls;
+    return paths;
 }
 
 } // namespace
@@ -59,8 +52,15 @@ QList<QUrl> desktopCopiedFileUrls(const QByteArray& bytes)
 QByteArray encodePathArray(const QStringList& paths)
 {
     PlistPtr array(plist_new_array());
-    for (const QString& path : paths)
-        plist_array_append_item(array.get(), plist_new_string(path.toUtf8().constData()));
+    for (const QString& path : paths) {
+        // A name that is not UTF-8 has no string form: its bytes go as data.
+        if (hasEscapedBytes(path)) {
+            const QByteArray bytes = toNative(path);
+            plist_array_append_item(array.get(), plist_new_data(bytes.constData(), uint64_t(bytes.size())));
+        } else {
+            plist_array_append_item(array.get(), plist_new_string(path.toUtf8().constData()));
+        }
+    }
     char* bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(array.get(), &bytes, &length);
@@ -84,7 +84,16 @@ std::optional<QStringList> decodePathArray(const QByteArray& bytes)
     const uint32_t count = plist_array_get_size(root.get());
     for (uint32_t i = 0; i < count; ++i) {
         plist_t item = plist_array_get_item(root.get(), i);
-        if (!item || plist_get_node_type(item) != PLIST_STRING)
+        const plist_type type = item ? plist_get_node_type(item) : PLIST_NONE;
+        if (type == PLIST_DATA) {
+            char* bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(item, &bytes, &length);
+            paths.append(fromNative(bytes, qsizetype(length)));
+            std::free(bytes);
+            continue;
+        }
+        if (type != PLIST_STRING)
             return std::nullopt;
         char* text = nullptr;
         plist_get_string_val(item, &text);
@@ -102,16 +111,17 @@ QMimeData* fileListMimeData(const QStringList& paths, bool cut)
         own.append(QString::fromLatin1(cutMarkerPath));
     data->setData(QString::fromLatin1(fileListMimeType), encodePathArray(own));
 
-    QList<QUrl> urls;
+    QByteArray uriList;
     QByteArray copiedFiles = cut ? QByteArrayLiteral("cut") : QByteArrayLiteral("copy");
     QString text;
     for (const QString& path : paths) {
-        const QUrl url = QUrl::fromLocalFile(path);
-        urls.append(url);
-        copiedFiles += '\n' + url.toEncoded();
-        text += path + QLatin1Char('\n');
+        const QByteArray uri = fileUriForPath(path);
+        uriList += uri + "\r\n";
+        copiedFiles += '\n' + uri;
+        // Text is for reading: a byte that is not UTF-8 shows as U+FFFD.
+        text += displayName(path) + QLatin1Char('\n');
     }
-    data->setUrls(urls);
+    data->setData(uriListType, uriList);
     data->setData(desktopCopiedFilesType, copiedFiles);
     data->setText(text);
     return data;
@@ -135,9 +145,13 @@ std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data)
                 list.paths.append(path);
         }
     } else if (data->hasFormat(uriListType)) {
-        list.paths = localFiles(data->urls());
+        list.paths = localFiles(data->data(uriListType).split('\n'));
     } else if (data->hasFormat(desktopCopiedFilesType)) {
-        list.paths = localFiles(desktopCopiedFileUrls(data->data(desktopCopiedFilesType)));
+        // The first line is "copy" or "cut"; the word is not honoured.
+        QList<QByteArray> lines = data->data(desktopCopiedFilesType).split('\n');
+        if (!lines.isEmpty())
+            lines.removeFirst();
+        list.paths = localFiles(lines);
     }
     // A list of the marker alone names nothing to paste.
     if (list.paths.isEmpty())

@@ -2,11 +2,13 @@
 // The file list as it travels through the clipboard and through drags.
 //
 // Our own type carries the full paths as a binary property list holding an
-// array of strings, in selection order; a cut adds the marker path as the
-// last element. Beside it go the desktop's types with the real paths only,
-// so other file managers and text fields understand what we copied:
-// "text/uri-list", "x-special/gnome-copied-files" ("copy" or "cut", then the
-// URIs) and "text/plain" (each path followed by a line break).
+// array of strings, in selection order; a path whose bytes are not UTF-8 is
+// a data element of those bytes instead, so it comes back exactly. A cut adds
+// the marker path as the last element. Beside it go the desktop's types with
+// the real paths only, so other file managers and text fields understand what
+// we copied: "text/uri-list", "x-special/gnome-copied-files" ("copy" or "cut",
+// then the URIs), both percent-encoding the paths' bytes, and "text/plain"
+// (each path followed by a line break, U+FFFD for a byte that is not UTF-8).
 //
 // A reader takes our own type first, else the desktop's file URIs, so files
 // copied in another file manager paste here too. The cut marker is honoured
@@ -43,7 +45,8 @@ struct PastedFileList {
 // offers neither, or the array is empty.
 std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data);
 
-// Our type's bytes: a binary property list of one array of strings.
+// Our type's bytes: a binary property list of one array of strings (data
+// for the paths that are not UTF-8).
 QByteArray encodePathArray(const QStringList& paths);
 // Nothing when the bytes are not such a list (any other element type, a
 // damaged or hostile file). The array may be empty.

@@ -1,9 +1,9 @@
 #include "platform/DefaultApps.h"
 
+#include "platform/NativeName.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-
-#include <QFile>
 
 namespace platform {
 
@@ -17,7 +17,7 @@ QString defaultApplicationFileForType(const QString& contentType)
     if (G_IS_DESKTOP_APP_INFO(info)) {
         // Owned by the app info.
         if (const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info)))
-            path = QFile::decodeName(file);
+            path = fromNative(QByteArray(file));
     }
     g_object_unref(info);
     return path;

@@ -1,5 +1,6 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/FileUri.h"
 #include "platform/NativeName.h"
 
 #include <QDBusConnection>
@@ -8,7 +9,6 @@
 #include <QDBusReply>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QUrl>
 
 #include <gio/gio.h>
 
@@ -53,7 +53,7 @@ bool callFileManager(const QString& method, const QStringList& paths)
     QStringList uris;
     uris.reserve(paths.size());
     for (const QString& path : paths)
-        uris.append(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()));
+        uris.append(QString::fromLatin1(fileUriForPath(path)));
     QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                        QStringLiteral("org.freedesktop.FileManager1"), method);
     call << uris << QString(); // no start-up notification id

@@ -1,5 +1,8 @@
 #include "platform/FileStatus.h"
 
+#include "platform/NativeName.h"
+
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,7 +13,7 @@ std::optional<FileStatus> fileStatus(const QString& path, LinkMode links)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QByteArray native = path.toUtf8();
+    const QByteArray native = toNative(path);
     struct statx sx {};
     const int flags = links == LinkMode::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
     if (statx(AT_FDCWD, native.constData(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
@@ -30,6 +33,18 @@ std::optional<FileStatus> fileStatus(const QString& path, LinkMode links)
     if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0)
         status.birthSeconds = sx.stx_btime.tv_sec;
     return status;
+}
+
+std::optional<QString> realPath(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    char* resolved = ::realpath(toNative(path).constData(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    const QString result = fromNative(QByteArray(resolved));
+    std::free(resolved);
+    return result;
 }
 
 } // namespace platform

@@ -25,4 +25,8 @@ enum class LinkMode { DoNotFollow, Follow };
 // statx of the path; nothing when the item cannot be reached.
 std::optional<FileStatus> fileStatus(const QString& path, LinkMode links = LinkMode::DoNotFollow);
 
+// The absolute path with every symbolic link, "." and ".." resolved by the
+// kernel (realpath); nothing when the path or a part of it does not exist.
+std::optional<QString> realPath(const QString& path);
+
 } // namespace platform

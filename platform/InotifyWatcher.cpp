@@ -1,7 +1,8 @@
 #include "platform/InotifyWatcher.h"
 
+#include "platform/NativeName.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -90,7 +91,7 @@ std::unique_ptr<InotifyWatch> InotifyWatcher::watchFolder(const QString& path)
 {
     if (fd_ < 0 || path.isEmpty())
         return nullptr;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = toNative(path);
     const int wd = inotify_add_watch(fd_, native.constData(), kWatchMask);
     if (wd < 0)
         return nullptr;
@@ -127,7 +128,7 @@ void InotifyWatcher::readEvents()
             struct inotify_event event;
             std::memcpy(&event, buffer + offset, sizeof event);
             const char* namePtr = buffer + offset + sizeof event;
-            const QString name = event.len ? QFile::decodeName(QByteArray(namePtr, int(strnlen(namePtr, event.len))))
+            const QString name = event.len ? fromNative(namePtr, qsizetype(strnlen(namePtr, event.len)))
                                            : QString();
             offset += ssize_t(sizeof event) + event.len;
             deliver(event.wd, event.mask, name);

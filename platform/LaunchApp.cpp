@@ -1,10 +1,12 @@
 #include "platform/LaunchApp.h"
 
+#include "platform/FileUri.h"
+#include "platform/NativeName.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <memory>
 
@@ -31,7 +33,7 @@ QString desktopFileOf(GAppInfo* info)
     if (!info || !G_IS_DESKTOP_APP_INFO(info))
         return QString();
     const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info));
-    return file ? QFile::decodeName(file) : QString();
+    return file ? fromNative(QByteArray(file)) : QString();
 }
 
 // The folder the file lies in with every link resolved, then the file's own
@@ -53,9 +55,9 @@ QStringList applicationFolders()
 {
     // GLib's own view of the XDG folders, so this agrees with the launcher.
     QStringList folders;
-    folders << QFile::decodeName(g_get_user_data_dir()) + QStringLiteral("/applications");
+    folders << fromNative(QByteArray(g_get_user_data_dir())) + QStringLiteral("/applications");
     for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
-        folders << QFile::decodeName(*dir) + QStringLiteral("/applications");
+        folders << fromNative(QByteArray(*dir)) + QStringLiteral("/applications");
     return folders;
 }
 
@@ -119,12 +121,9 @@ bool openFilesWithApplication(const QStringList& paths, const QString& applicati
         return false;
     std::vector<QByteArray> uris;
     uris.reserve(size_t(paths.size()));
-    for (const QString& path : paths) {
-        GObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()));
-        char* uri = g_file_get_uri(file.get());
-        uris.emplace_back(uri);
-        g_free(uri);
-    }
+    // The URIs carry the names' own bytes, whatever they are.
+    for (const QString& path : paths)
+        uris.emplace_back(fileUriForPath(path));
     GList* list = nullptr;
     for (auto it = uris.rbegin(); it != uris.rend(); ++it)
         list = g_list_prepend(list, it->data());

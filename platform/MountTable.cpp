@@ -1,5 +1,7 @@
 #include "platform/MountTable.h"
 
+#include "platform/NativeName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ QString unescapeOctal(const QByteArray& field)
         }
         out.append(c);
     }
-    return QString::fromUtf8(out);
+    return fromNative(out);
 }
 
 // udev writes unsafe bytes of labels as "\xNN".

@@ -134,7 +134,7 @@ QByteArray toNative(const QString& text)
         return text.toUtf8();
     QByteArray out;
     out.reserve(text.size() * 3);
-    const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -154,7 +154,10 @@ QByteArray toNative(const QString& text)
 
 bool hasEscapedBytes(const QString& text)
 {
-    const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+    // constData, never utf16(): utf16() gives a null string a buffer in
+    // place, even through a const reference, and a null extension of a row
+    // would turn into an empty one.
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype i = 0; i < text.size(); ++i)
         if (isEscape(u[i]) && !(i > 0 && QChar::isHighSurrogate(u[i - 1])))
             return true;

@@ -1,24 +1,30 @@
 #include "platform/OpenUrl.h"
 
+#include "platform/FileUri.h"
+#include "platform/NativeName.h"
+
 #include <gio/gio.h>
 
-#include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace platform {
 
-bool openWithDefaultApplication(const QString& path)
+bool openWithDefaultApplication(const QString& path, QString* error)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
-    GFile* file = g_file_new_for_path(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData());
-    char* uri = g_file_get_uri(file);
-    g_object_unref(file);
-    GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
-    g_free(uri);
     if (error)
-        g_error_free(error);
+        error->clear();
+    struct stat status;
+    if (!path.startsWith(QLatin1Char('/')) || ::stat(toNative(path).constData(), &status) != 0)
+        return false;
+    // The URI carries the name's own bytes, whatever they are.
+    const QByteArray uri = fileUriForPath(path);
+    GError* failure = nullptr;
+    const gboolean launched = g_app_info_launch_default_for_uri(uri.constData(), nullptr, &failure);
+    if (failure) {
+        if (error && !launched)
+            *error = QString::fromUtf8(failure->message);
+        g_error_free(failure);
+    }
     return launched;
 }
 

@@ -1,11 +1,15 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/FileUri.h"
+#include "platform/NativeName.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +28,25 @@ QString& serviceNameOverride()
     return name;
 }
 
+// The working folder's own bytes, grown until they fit.
+QString workingFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return QString();
+        buffer.resize(buffer.size() * 2);
+    }
+    return fromNative(QByteArray(buffer.data()));
+}
+
+// A path as it travels on the bus: D-Bus strings are UTF-8, so a path whose
+// bytes are not goes as its file URI, which carries them percent-encoded.
+QString wireForm(const QString& path)
+{
+    return hasEscapedBytes(path) ? QString::fromLatin1(fileUriForPath(path)) : path;
+}
+
 } // namespace
 
 // The running instance's working folder is not ours, so relative paths are
@@ -31,16 +54,23 @@ QString& serviceNameOverride()
 QStringList SingleInstance::absolutePaths(const QStringList& paths)
 {
     QStringList result;
+    QString folder;
     for (const QString& path : paths) {
         if (path.isEmpty())
             continue;
         if (path.startsWith(QLatin1String("file://"))) {
-            const QUrl url(path);
-            if (url.isLocalFile())
-                result.append(url.toLocalFile());
+            if (const std::optional<QString> local = pathFromFileUri(toNative(path)))
+                result.append(*local);
             continue;
         }
-        result.append(QFileInfo(path).absoluteFilePath());
+        if (path.startsWith(QLatin1Char('/'))) {
+            result.append(path);
+            continue;
+        }
+        if (folder.isNull())
+            folder = workingFolder();
+        if (!folder.isEmpty())
+            result.append(folder.endsWith(QLatin1Char('/')) ? folder + path : folder + QLatin1Char('/') + path);
     }
     return result;
 }
@@ -53,8 +83,8 @@ public:
     explicit SingleInstanceAdaptor(SingleInstance* owner) : QObject(owner), owner_(owner) {}
 
 public Q_SLOTS:
-    void Open(const QStringList& paths) { Q_EMIT owner_->openRequested(paths); }
-    void Reveal(const QStringList& paths) { Q_EMIT owner_->revealRequested(paths); }
+    void Open(const QStringList& paths) { Q_EMIT owner_->openRequested(SingleInstance::absolutePaths(paths)); }
+    void Reveal(const QStringList& paths) { Q_EMIT owner_->revealRequested(SingleInstance::absolutePaths(paths)); }
 
 private:
     SingleInstance* owner_;
@@ -87,7 +117,10 @@ bool SingleInstance::handToRunningInstance(const QStringList& paths)
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath, interfaceName,
                                                        QStringLiteral("Open"));
-    call << absolutePaths(paths);
+    QStringList wire;
+    for (const QString& path : absolutePaths(paths))
+        wire.append(wireForm(path));
+    call << wire;
     // The events go on while waiting, so a caller that is itself the owner
     // (a test) can answer.
     const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, callTimeoutMs);

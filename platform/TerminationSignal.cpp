@@ -53,6 +53,7 @@ bool watchTerminationSignals(std::function<void()> handler)
     action.sa_flags = SA_RESTART;
     bool ok = ::sigaction(SIGTERM, &action, nullptr) == 0;
     ok = ::sigaction(SIGINT, &action, nullptr) == 0 && ok;
+    ok = ::sigaction(SIGHUP, &action, nullptr) == 0 && ok;
     return ok;
 }
 

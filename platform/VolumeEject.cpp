@@ -1,8 +1,9 @@
 #include "platform/VolumeEject.h"
 
+#include "platform/NativeName.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -76,7 +77,7 @@ void onUnmounted(GObject* source, GAsyncResult* asyncResult, gpointer data)
 // Main thread: finds the mount and starts GIO's request.
 void startEject(std::unique_ptr<EjectRequest> request)
 {
-    GObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(request->mountPoint).constData()));
+    GObjectPtr<GFile> file(g_file_new_for_path(toNative(request->mountPoint).constData()));
     GError* error = nullptr;
     GObjectPtr<GMount> mount(g_file_find_enclosing_mount(file.get(), nullptr, &error));
     if (error)
@@ -87,7 +88,7 @@ void startEject(std::unique_ptr<EjectRequest> request)
     // the volume's own mount point may be unmounted.
     GObjectPtr<GFile> root(g_mount_get_root(mount.get()));
     char* rootPath = root ? g_file_get_path(root.get()) : nullptr;
-    const bool isThatVolume = rootPath && QFile::decodeName(rootPath) == request->mountPoint;
+    const bool isThatVolume = rootPath && fromNative(QByteArray(rootPath)) == request->mountPoint;
     g_free(rootPath);
     if (!isThatVolume)
         return;

@@ -295,8 +295,10 @@ void MessageBox::sizeToMessage()
 
     // Grow by what the text needs beyond the field, in whole points.
     const QSizeF natural = MessageText::measure(text, font, 0);
-    int fieldWidth = kFieldWidth + std::max(0, static_cast<int>(natural.width() + kTextInset - kFieldWidth));
-    int textHeight = static_cast<int>(natural.height() + kTextInset);
+    // Rounded up: a field a fraction of a point narrower than its longest
+    // line wraps that line, and the text no longer fits the height.
+    int fieldWidth = kFieldWidth + std::max(0, static_cast<int>(std::ceil(natural.width())) + kTextInset - kFieldWidth);
+    int textHeight = static_cast<int>(std::ceil(natural.height())) + kTextInset;
     if (fieldWidth > maxFieldWidth) {
         // Wider than the screen allows: wrap at the widest field that fits.
         fieldWidth = maxFieldWidth;
@@ -313,7 +315,9 @@ void MessageBox::sizeToMessage()
     area->setFixedSize(fieldWidth, fieldHeight);
     message->setFixedSize(textWidth, std::max(textHeight, fieldHeight));
     layout()->activate();
-    adjustSize();
+    // Not adjustSize: for a window it stops at two thirds of the screen and
+    // would cut off the field worked out above.
+    resize(sizeHint());
 }
 
 void MessageBox::MsgBoxInThread(MsgBoxInfo& info)

@@ -2,11 +2,12 @@
 
 #include "util/PathComponents.h"
 
+#include "platform/FileStatus.h"
 #include "platform/MountTable.h"
+#include "platform/NativeName.h"
 #include "util/KindCache.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -19,7 +20,7 @@ using pathtext::lastComponent;
 
 QByteArray native(const QString& path)
 {
-    return path.toUtf8();
+    return platform::toNative(path);
 }
 
 bool statPath(const QString& path, struct stat& st)
@@ -141,7 +142,7 @@ std::optional<QString> directoryPathResolvingLink(const QString& path)
     if (S_ISLNK(st.st_mode)) {
         const std::optional<QByteArray> text = readLinkText(native(path), st.st_size);
         if (text && !text->isEmpty()) {
-            candidate = QString::fromUtf8(*text);
+            candidate = platform::fromNative(*text);
             if (!candidate.startsWith(QLatin1Char('/'))) {
                 const QString folder = parentOf(path);
                 candidate = QDir::cleanPath((folder.isEmpty() ? QStringLiteral(".") : folder)
@@ -165,9 +166,9 @@ std::optional<QString> volumeNameOfPath(const QString& path)
     if (path.isEmpty())
         return std::nullopt;
     // The volume of a link is that of its target, as the file system sees it.
-    QString resolved = QFileInfo(path).canonicalFilePath();
+    QString resolved = platform::realPath(path).value_or(QString());
     if (resolved.isEmpty())
-        resolved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        resolved = QDir::cleanPath(path);
     const platform::MountEntry entry = platform::mountEntryForPath(resolved);
     if (entry.mountPoint.isEmpty())
         return std::nullopt;
@@ -235,6 +236,10 @@ QString uniqueFilePath(const QString& path)
 
 QString homeDirectory()
 {
+    // $HOME's own bytes: a home folder's name need not be UTF-8 either.
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return platform::fromNative(home);
     return QDir::homePath();
 }
 

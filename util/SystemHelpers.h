@@ -37,6 +37,12 @@ void setSandboxStateForTesting(int state);
 // palette's window colour is dark. Never blocks for more than a short D-Bus
 // time-out; the portal's answer is cached briefly.
 bool isDarkMode();
+// In the dark appearance the whole application takes a dark palette, drawn
+// with the Fusion style (which follows the palette everywhere), so menus,
+// dialogs and job panels are as dark as the lists; in the light appearance
+// the desktop's own style and palette stay. YES when the dark palette was
+// set. Main thread, once the application object exists.
+bool applyApplicationAppearance();
 
 // --- Display-sleep hold --------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -45,9 +44,9 @@ QString stringFromInteger(qint64 value)
 
 QString stringFromDecimal(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    QByteArray text(buffer);
+    // "%.2f" in the C locale: the C library's own printf follows the user's
+    // LC_NUMERIC once Qt has started, and "1,25" would not split at the dot.
+    QByteArray text = QByteArray::number(value, 'f', 2);
     const bool negative = text.startsWith('-');
     if (negative)
         text.remove(0, 1);

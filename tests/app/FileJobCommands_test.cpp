@@ -12,7 +12,9 @@
 #include "jobs/FailureLog.h"
 #include "jobs/JobNotifications.h"
 #include "panes/FileViewHost.h"
+#include "app/FilePasteboard.h"
 #include "platform/ClipboardFileList.h"
+#include "platform/NativeName.h"
 #include "support/TempTree.h"
 #include "util/MessageBox.h"
 #include "util/SystemHelpers.h"
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,6 +135,53 @@ TEST_F(FileJobCommandsTest, CopyAndMoveTheMarkedItemsToTheOtherPane)
         EXPECT_TRUE(fakes.right->updatedPaths.contains(tree.path("dst")));
         EXPECT_EQ(fakes.left->updatedPaths.contains(tree.path("src")), move);
     }
+}
+
+// A name that is not UTF-8 reaches the job as text that turns back into its
+// own bytes, from the list and from the clipboard, into a folder whose name
+// is not UTF-8 either.
+TEST_F(FileJobCommandsTest, NamesThatAreNotUtf8ReachTheJobByteForByte)
+{
+    TempTree tree;
+    tree.folder("src");
+    const QByteArray target = platform::toNative(tree.path()) + "/dst-\xfe";
+    ASSERT_EQ(::mkdir(target.constData(), 0755), 0);
+    const QString odd = tree.nativeFile("src/caf\xe9.txt", "bytes");
+    showFolders(tree.path("src"), platform::fromNative(target));
+    mark(leftView(), {platform::fromNative(QByteArray("caf\xe9.txt"))});
+
+    // What the job was handed is looked at here; the copying itself is the
+    // engine's (its own tests), so any question it asks is answered No.
+    BoxAnswerer boxes = BoxAnswerer::always(false);
+    CopyDialogAnswerer dialog(std::nullopt, true);
+    controller->performCommand("cmdCopyTo:", nullptr);
+    ASSERT_EQ(dialog.shownTargets.size(), 1);
+    EXPECT_EQ(platform::toNative(dialog.shownTargets.first()), target);
+    // The panel is there until the event loop next runs.
+    CopyProgPanel* panel = onlyCopyPanel();
+    ASSERT_NE(panel, nullptr);
+    const ActionPtr job = panel->action();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(platform::toNative(job->sourcePath), platform::toNative(tree.path("src")));
+    EXPECT_EQ(platform::toNative(job->targetPath), target);
+    ASSERT_EQ(job->listItems.size(), 1);
+    EXPECT_EQ(platform::toNative(job->listItems.first().sourcePath), platform::toNative(odd));
+    EXPECT_EQ(platform::toNative(job->listItems.first().targetPath), target + "/caf\xe9.txt");
+    ASSERT_TRUE(jobsEnded());
+
+    // Copy: the clipboard names it by its bytes, and a paste takes them.
+    focus(fakes.left->lists.at(0));
+    mark(leftView(), {platform::fromNative(QByteArray("caf\xe9.txt"))});
+    controller->performCommand("copy:", nullptr);
+    const std::optional<platform::PastedFileList> pasted =
+        platform::fileListFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->paths.size(), 1);
+    EXPECT_EQ(platform::toNative(pasted->paths.first()), platform::toNative(odd));
+    const std::optional<PasteJob> paste = pasteJobFromList(*pasted, platform::fromNative(target));
+    ASSERT_TRUE(paste);
+    ASSERT_EQ(paste->action->listItems.size(), 1);
+    EXPECT_EQ(platform::toNative(paste->action->listItems.first().targetPath), target + "/caf\xe9.txt");
 }
 
 TEST_F(FileJobCommandsTest, TargetsThatCannotWorkAreRefusedBeforeAnythingHappens)

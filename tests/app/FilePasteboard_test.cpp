@@ -3,6 +3,7 @@
 // the same-folder and sub-folder tests, and paste as aliases, over real
 // temporary folders.
 #include "app/FilePasteboard.h"
+#include "platform/NativeName.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -55,6 +56,30 @@ TEST(FilePasteboard, WritesOurListAndTheDesktopsTypes)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->paths, paths);
         EXPECT_EQ(read->cut, cut);
+    }
+}
+
+// A name that is not UTF-8 comes back from every type with its own bytes:
+// as data in our list, percent-encoded in the URI lists.
+TEST(FilePasteboard, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const QString odd = platform::fromNative(QByteArray("/home/u/caf\xe9 \xff.txt"));
+    const QStringList paths = {QStringLiteral("/home/u/plain"), odd};
+    const std::unique_ptr<QMimeData> data(platform::fileListMimeData(paths, false));
+
+    EXPECT_EQ(platform::decodePathArray(data->data(ownType)), paths);
+    EXPECT_EQ(data->data("text/uri-list"), QByteArray("file:///home/u/plain\r\nfile:///home/u/caf%E9%20%FF.txt\r\n"));
+    EXPECT_TRUE(data->data("x-special/gnome-copied-files").endsWith("\nfile:///home/u/caf%E9%20%FF.txt"));
+    EXPECT_EQ(data->text(), QString::fromUtf8("/home/u/plain\n/home/u/caf\xEF\xBF\xBD \xEF\xBF\xBD.txt\n"));
+
+    // Read back from each of them alone.
+    for (const char* type : {"text/uri-list", "x-special/gnome-copied-files"}) {
+        SCOPED_TRACE(type);
+        const auto only = mimeWith(QString::fromLatin1(type), data->data(QString::fromLatin1(type)));
+        const std::optional<platform::PastedFileList> read = platform::fileListFromMimeData(only.get());
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->paths.size(), 2);
+        EXPECT_EQ(platform::toNative(read->paths.at(1)), QByteArray("/home/u/caf\xe9 \xff.txt"));
     }
 }
 

@@ -432,6 +432,44 @@ TEST_F(ActionPanelTest, MinimisedPanelLeavesItsParentAndReturnsWhenActivated)
     EXPECT_EQ(panel->windowHandle()->transientParent(), mainWindow.windowHandle());
 }
 
+TEST_F(ActionPanelTest, MinimisedWithTheMainWindowThePanelStaysItsChild)
+{
+    struct Case {
+        const char* name;
+        bool panelHasKeyboard;
+        bool staysChild;
+    };
+    const Case cases[] = {
+        {"the main window was minimised", false, true},
+        {"the panel itself was minimised", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePanel* panel = startPanel();
+        ASSERT_EQ(panel->parentWindow(), &mainWindow);
+        QWidget* active = c.panelHasKeyboard ? static_cast<QWidget*>(panel) : &mainWindow;
+        active->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return active->isActiveWindow(); }));
+        ASSERT_TRUE(waitFor([&] { return panel->hadKeyboardRecently() == c.panelHasKeyboard; }));
+
+        // The window manager minimises an owner together with its panels.
+        mainWindow.showMinimized();
+        panel->showMinimized();
+        if (c.staysChild) {
+            EXPECT_EQ(panel->parentWindow(), &mainWindow);
+            EXPECT_EQ(panel->windowHandle()->transientParent(), mainWindow.windowHandle());
+            EXPECT_TRUE(mainWindow.isMinimized());
+        } else {
+            EXPECT_EQ(panel->parentWindow(), nullptr);
+            EXPECT_FALSE(mainWindow.isMinimized());
+        }
+        mainWindow.showNormal();
+        QPointer<FakePanel> running = panel;
+        panel->permits.release(static_cast<int>(panel->items));
+        ASSERT_TRUE(closedAndGone(running));
+    }
+}
+
 TEST_F(ActionPanelTest, ReleasingAPanelEndsAWorkerThatWaitsForTheMainThread)
 {
     QPointer<FakePanel> panel = startPanel([](FakePanel& p) { p.callMainAtFirstItem = true; });

@@ -2,6 +2,7 @@
 #include "model/ArchiveFiles.h"
 #include "model/GlobalSettings.h"
 #include "support/TempTree.h"
+#include "model/UnreadableFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,11 +138,24 @@ TEST(GlobalSettings, DamagedOrForeignFilesStartEmptyAndStayUsable)
          [&] { ASSERT_TRUE(archiveObjectToFile(ArchiveValue::array(), kRoot, path)); }},
         {"a class outside the store's list", [&] { ASSERT_TRUE(archiveObjectToFile(withRecord, kRoot, path)); }},
     };
+    takeSetAsideFiles();
     for (const auto& [name, damage] : cases) {
         SCOPED_TRACE(name);
         damage();
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        const QByteArray bytes = damaged.readAll();
+        damaged.close();
         GlobalSettings store(path, kRoot);
         EXPECT_TRUE(store.dicData().entries().isEmpty());
+        // The damaged file went aside, whole, before anything could replace it.
+        const QList<SetAsideFile> aside = takeSetAsideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(aside.first().original, path);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        QFile kept(aside.first().renamed);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
         store.setString(QStringLiteral("megaman"), QStringLiteral("_fileJobAniImage"));
         ASSERT_TRUE(store.synchronize());
         EXPECT_EQ(GlobalSettings(path, kRoot).stringForKey(QStringLiteral("_fileJobAniImage")),

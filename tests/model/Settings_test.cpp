@@ -4,6 +4,7 @@
 #include "model/Settings.h"
 #include "platform/DefaultApps.h"
 #include "support/TempTree.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,6 +204,33 @@ TEST(Settings, EveryFieldSurvivesAFileRoundTrip)
     const std::unique_ptr<Settings> loaded = loadSettings(path);
     ASSERT_TRUE(loaded);
     expectSameSettings(*loaded, original);
+}
+
+// A folder whose name is not UTF-8 has no string form: its path is kept as
+// its bytes, and comes back the same.
+TEST(Settings, PathsThatAreNotUtf8SurviveAFileRoundTrip)
+{
+    TempTree tree;
+    const QString odd = platform::fromNative(QByteArray("/home/u/caf\xe9/\xff"));
+    Settings original;
+    original.leftPaneViews() = {FileViewSetting(odd), FileViewSetting(QStringLiteral("/plain"))};
+    original.bookmarks().append(Bookmark(QStringLiteral("Odd"), odd));
+    const QString path = tree.path(QStringLiteral("Fernhollow.settings"));
+    ASSERT_TRUE(saveSettings(original, path));
+
+    const std::optional<ArchiveValue> root = unarchiveObjectFromFile(QStringLiteral("_Settings"), path, settingsArchiveClasses());
+    ASSERT_TRUE(root);
+    const ArchiveValue tabs = root->field(QStringLiteral("leftPaneViews"));
+    ASSERT_EQ(tabs.items().size(), 2);
+    EXPECT_EQ(tabs.items().at(0).field(QStringLiteral("path")).kind(), ArchiveValue::Kind::Data);
+    EXPECT_EQ(tabs.items().at(1).field(QStringLiteral("path")).kind(), ArchiveValue::Kind::String);
+
+    const std::unique_ptr<Settings> loaded = loadSettings(path);
+    ASSERT_EQ(loaded->leftPaneViews().size(), 2);
+    EXPECT_EQ(platform::toNative(loaded->leftPaneViews().at(0).path()), QByteArray("/home/u/caf\xe9/\xff"));
+    EXPECT_EQ(loaded->leftPaneViews().at(1).path(), QStringLiteral("/plain"));
+    ASSERT_EQ(loaded->bookmarks().size(), 1);
+    EXPECT_EQ(platform::toNative(loaded->bookmarks().at(0).Path()), QByteArray("/home/u/caf\xe9/\xff"));
 }
 
 TEST(Settings, SizeOfThumbnailIsStoredInSinglePrecision)

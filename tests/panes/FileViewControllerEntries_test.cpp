@@ -1,12 +1,15 @@
 // The naming rules the folder loader applies to every entry.
 #include "panes/FileViewControllerEntries.h"
+#include "platform/NativeName.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FileViewEntries, OnlyWellFormedUtf8NamesPass)
+// Every name is kept; one that is not well-formed UTF-8 keeps its bytes as
+// escapes, and its text turns back into the very same bytes.
+TEST(FileViewEntries, EveryNameKeepsItsBytes)
 {
     const struct {
         QByteArray bytes;
@@ -25,9 +28,9 @@ TEST(FileViewEntries, OnlyWellFormedUtf8NamesPass)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
-        EXPECT_EQ(fileview::isValidUtf8(reinterpret_cast<const unsigned char*>(c.bytes.constData()),
-                                        size_t(c.bytes.size())),
-                  c.valid);
+        const QString name = platform::fromNative(c.bytes);
+        EXPECT_EQ(platform::hasEscapedBytes(name), !c.valid);
+        EXPECT_EQ(platform::toNative(name), c.bytes);
     }
 }
 

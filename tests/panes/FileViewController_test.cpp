@@ -4,7 +4,11 @@
 
 #include "support/TempTree.h"
 #include "model/Settings.h"
+#include "panes/FileListMarks.h"
+#include "panes/FileListModel.h"
+#include "panes/FileListView.h"
 #include "platform/MountTable.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,17 +160,37 @@ TEST_F(FileViewLoading, HiddenItemsFollowTheSetting)
     EXPECT_TRUE(view->files().contains("."));
 }
 
-TEST_F(FileViewLoading, NamesThatAreNotUtf8AreLeftOut)
+TEST_F(FileViewLoading, NamesThatAreNotUtf8AreListedAndKeepTheirBytes)
 {
     tree.file(QString::fromUtf8("한글.txt"));
-    const QByteArray bad = QFile::encodeName(tree.path()) + "/bad-\xff.txt";
-    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const QString bad = tree.nativeFile("bad-\xff.txt", "12345");
+    const QByteArray folderBytes = platform::toNative(tree.path()) + "/dir-\xfe";
+    ASSERT_EQ(::mkdir(folderBytes.constData(), 0755), 0);
+    const QString inner = tree.nativeFile("dir-\xfe/in-\xe9");
     ASSERT_TRUE(view->chDir(tree.path()));
-    EXPECT_TRUE(rowNamed(*view, QString::fromUtf8("한글.txt")));
-    EXPECT_EQ(view->listFiles().size(), 2u);
-    ::unlink(bad.constData()); // Qt cannot name it to remove it with the tree
+
+    // All of them, counted: "..", the folder, then both files.
+    ASSERT_EQ(view->listFiles().size(), 4u);
+    const filelist::MarkTally tally = filelist::MarkTally::of(view->listFiles());
+    EXPECT_EQ(tally.files, 2);
+    EXPECT_EQ(tally.dirs, 1);
+    const std::shared_ptr<FileData> row = rowNamed(*view, platform::fromNative(QByteArray("bad-\xff.txt")));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Size(), 5u);
+    EXPECT_EQ(platform::toNative(row->getFullPath()), platform::toNative(bad));
+    // Drawn with U+FFFD, spelled out in the tool tip.
+    const QModelIndex name = view->listModel()->index(int(std::find(view->listFiles().begin(), view->listFiles().end(), row)
+                                                         - view->listFiles().begin()),
+                                                     filelist::NameColumn);
+    EXPECT_EQ(name.data(Qt::DisplayRole).toString(), QString::fromUtf8("bad-\xEF\xBF\xBD"));
+    EXPECT_TRUE(name.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("bad-\\xff.txt\n")))
+        << name.data(Qt::ToolTipRole).toString().toStdString();
+
+    // The folder is entered under its own bytes, and its files are listed.
+    ASSERT_TRUE(view->chDir(platform::fromNative(QByteArray("dir-\xfe"))));
+    EXPECT_EQ(platform::toNative(view->currentPath()), folderBytes);
+    ASSERT_EQ(view->listFiles().size(), 2u);
+    EXPECT_EQ(platform::toNative(view->listFiles()[1]->getFullPath()), platform::toNative(inner));
 }
 
 TEST_F(FileViewLoading, EntriesThatCannotBeExaminedAreLeftOut)
@@ -207,7 +231,9 @@ TEST_F(FileViewLoading, VolumesFolderListsVolumeRows)
     ASSERT_TRUE(view->chDir(folder));
     qputenv("USER", oldUser);
 
-    EXPECT_EQ(view->currentPath(), folder);
+    // Entered paths are standardised as text: the "/media/../" the user name
+    // brings in goes.
+    EXPECT_EQ(view->currentPath(), volumes);
     ASSERT_TRUE(rowNamed(*view, "DISK"));
     EXPECT_EQ(rowNamed(*view, "DISK")->Type(), FileDataTypeVolume);
     EXPECT_EQ(rowNamed(*view, "note.txt")->Type(), FileDataTypeFile);

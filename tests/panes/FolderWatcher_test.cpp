@@ -1,5 +1,6 @@
 // Views reload by themselves when their folder changes on disk.
 #include "panes/FolderWatcher.h"
+#include "panes/RefreshDebounce.h"
 
 #include "RecordingFileView.h"
 #include "platform/InotifyWatcher.h"
@@ -108,11 +109,12 @@ TEST_F(FolderWatching, BurstOfChangesReloadsEachViewOnce)
     auto second = openView(tree.path());
     first->loads = second->loads = 0;
 
-    for (int i = 0; i < 1000; ++i)
+    // A burst well inside the longest wait of a second (RefreshDebounce).
+    for (int i = 0; i < 100; ++i)
         tree.file(QStringLiteral("burst-%1.txt").arg(i), "x");
     EXPECT_TRUE(waitFor([&] { return first->loads > 0 && second->loads > 0; }, 5000));
-    EXPECT_EQ(first->listFiles().size(), 1001u);
-    EXPECT_EQ(second->listFiles().size(), 1001u);
+    EXPECT_EQ(first->listFiles().size(), 101u);
+    EXPECT_EQ(second->listFiles().size(), 101u);
 
     // Every event was read before the reloads ran, and nothing is pending:
     // no second reload can follow.
@@ -203,6 +205,36 @@ TEST_F(FolderWatching, ClosedViewNeitherReloadsNorRegistersAgain)
     // (Outside a running event loop deferred deletions wait to be sent.)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(destroyed);
+}
+
+// The reload waits 0.5 s after the last change, but never longer than 1 s
+// after the first change of its burst: a file written without pause cannot
+// hold a folder's changes back.
+TEST(RefreshDebounceTest, QuietHalfASecondButNeverMoreThanASecondInAll)
+{
+    const struct {
+        const char* name;
+        std::vector<qint64> changes; // ms; a change before the reload is due extends the burst
+        std::vector<qint64> waits;
+    } cases[] = {
+        {"one change", {0}, {500}},
+        {"changes close together", {0, 100, 200}, {500, 500, 500}},
+        {"a change late in the burst", {0, 300, 600}, {500, 500, 400}},
+        {"a burst that goes on", {0, 400, 800, 950, 990}, {500, 500, 200, 50, 10}},
+        {"after the reload a new burst", {0, 450, 900, 1200}, {500, 500, 100, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefreshDebounce debounce;
+        qint64 due = -1;
+        for (size_t i = 0; i < c.changes.size(); ++i) {
+            const qint64 now = c.changes[i];
+            const bool waiting = due >= 0 && now < due;
+            const qint64 wait = debounce.changed(now, waiting);
+            EXPECT_EQ(wait, c.waits[i]) << "change at " << now;
+            due = now + wait;
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
 #include <gtest/gtest.h>
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -32,11 +33,15 @@ public:
     void performCommand(const QString& action, FileViewController*) override { g_calls << action; }
     void doFileWork(int jobType) override { g_calls << QStringLiteral("doFileWork:%1").arg(jobType); }
     bool isQuickLookVisible() const override { return previewShown; }
+    // Only the commands a case names exist; like the real window, this one
+    // has neither the Home command nor the preview window yet.
+    bool isCommandAvailable(const QString& action) const override { return available.contains(action); }
     void selectNextTab(FileViewController*, bool backwards) override
     {
         g_calls << QStringLiteral("selectNextTab:%1").arg(backwards);
     }
     bool previewShown = false;
+    QSet<QString> available;
 };
 
 class KeysView : public FileViewController {
@@ -119,6 +124,8 @@ struct KeyCase {
     QString typedAfter;
     QString folderAfter;
     QStringList calls;
+    // The application's commands that exist for the case, beside the Trash.
+    QStringList available = {};
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out)
@@ -176,14 +183,16 @@ const KeyCase kKeyCases[] = {
     {"TabToTheOtherPane", kRoot, 4, {}, {}, false, Qt::Key_Tab, kNone, false, 4, {}, {}, kRoot, {"focusAnotherPane"}},
     {"ShiftTabToTheOtherPane", kRoot, 4, {}, {}, false, Qt::Key_Backtab, kShift, false, 4, {}, {}, kRoot, {"focusAnotherPane"}},
     {"OptionTabSwapsTheMode", kRoot, 4, {}, {}, false, Qt::Key_Tab, kOption, false, 4, {}, {}, kRoot, {"cmdToggleImageViewMode"}},
-    {"GraveGoesHome", kRoot, 4, {}, {}, false, Qt::Key_QuoteLeft, kNone, false, 4, {}, {}, kRoot, {"cmdHome:"}},
-    {"CommandGraveGoesHome", kRoot, 4, {}, {}, false, Qt::Key_QuoteLeft, kCommand, false, 4, {}, {}, kRoot, {"cmdHome:"}},
+    {"GraveGoesHome", kRoot, 4, {}, {}, false, Qt::Key_QuoteLeft, kNone, false, 4, {}, {}, kRoot, {"cmdHome:"}, {"cmdHome:"}},
+    {"CommandGraveGoesHome", kRoot, 4, {}, {}, false, Qt::Key_QuoteLeft, kCommand, false, 4, {}, {}, kRoot, {"cmdHome:"}, {"cmdHome:"}},
+    {"GraveIsLeftAloneWithoutAHomeCommand", kRoot, 4, {}, {}, false, Qt::Key_QuoteLeft, kNone, true, 4, {}, {}, kRoot, {}},
     {"EscapeClearsTheMarksAndThePreview", kRoot, 4, {3, 5, 9}, {}, false, Qt::Key_Escape, kNone, false, 4, {}, {}, kRoot, {"closeQuickLook"}},
     // Opening and leaving folders.
     {"ReturnEntersAFolder", kRoot, 1, {}, {}, false, Qt::Key_Return, kNone, false, 0, {}, {}, kAlpha, {}},
     {"EnterEntersAFolder", kRoot, 2, {}, {}, false, Qt::Key_Enter, Qt::KeypadModifier, false, 0, {}, {}, QStringLiteral("beta"), {}},
     {"ReturnOnDotDotGoesUp", kAlpha, 0, {}, {}, false, Qt::Key_Return, kNone, false, 1, {}, {}, kRoot, {}},
-    {"ReturnOnAPreviewTypeShowsThePreview", kRoot, 3, {}, {}, false, Qt::Key_Return, kNone, false, 3, {}, {}, kRoot, {"cmdView:"}},
+    {"ReturnOnAPreviewTypeShowsThePreview", kRoot, 3, {}, {}, false, Qt::Key_Return, kNone, false, 3, {}, {}, kRoot, {"cmdView:"}, {"cmdView:"}},
+    {"ReturnOnAPreviewTypeOpensItWithoutAPreviewWindow", kRoot, 3, {}, {}, false, Qt::Key_Return, kNone, false, 3, {}, {}, kRoot, {"open:@/apple.txt", "closeQuickLook"}},
     {"ReturnOnAFileOpensIt", kRoot, 10, {}, {}, false, Qt::Key_Return, kNone, false, 10, {}, {}, kRoot, {"open:@/prepare.sh", "closeQuickLook"}},
     {"CommandReturnOpensAFileInItsApplication", kRoot, 3, {}, {}, false, Qt::Key_Return, kCommand, false, 3, {}, {}, kRoot, {"open:@/apple.txt", "closeQuickLook"}},
     {"CommandReturnEntersAFolder", kRoot, 1, {}, {}, false, Qt::Key_Return, kCommand, false, 0, {}, {}, kAlpha, {}},
@@ -292,6 +301,9 @@ TEST_P(KeyTable, KeyDown)
     for (const qint64 row : c.marked)
         view->listFiles()[size_t(row)]->setMarked(true);
     view->selectIndexes(std::vector<qint64>{c.cursor}, false);
+    host.available = {QStringLiteral("cmdTrash:")};
+    for (const QString& command : c.available)
+        host.available.insert(command);
     g_calls.clear();
 
     EXPECT_EQ(press(c.key, c.modifiers), c.passedOn);
@@ -318,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(FileViewKeys, KeyTable, ::testing::ValuesIn(kKeyCases),
 TEST_F(KeyTable, TheForwardDeleteReleaseTrashesOrDeletesTheSelection)
 {
     ASSERT_TRUE(view->chDir(tree->path()));
+    host.available = {QStringLiteral("cmdTrash:")};
     const struct {
         const char* name;
         qint64 cursor;
@@ -393,6 +406,7 @@ TEST_F(KeyTable, HangulFromAnInputMethodTypesItsLatinKeys)
 TEST_F(KeyTable, TheMainRoadWorksFromTheKeyboard)
 {
     ASSERT_TRUE(view->chDir(tree->path()));
+    host.available = {QStringLiteral("cmdTrash:")};
     FileListView* list = view->fileView();
     list->activateWindow();
     list->setFocus();

@@ -1,5 +1,6 @@
 // Marking by moving, by masks, the selected items and the running totals.
 #include "panes/FileListMarks.h"
+#include "platform/NativeName.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -115,8 +116,8 @@ TEST(MarkingByMoving, ReportsExactlyTheToggledRows)
 TEST(MarkingByMasks, SubstringOrWildcard)
 {
     FileRows rows;
-    for (const char* name : {"notes.txt.bak", "photo.jpg", "Photo2.JPG", "readme", "a.TXT", "song.mp3"})
-        rows.push_back(makeRow(QString::fromUtf8(name), FileDataTypeFile));
+    for (const char* name : {"notes.txt.bak", "photo.jpg", "Photo2.JPG", "readme", "a.TXT", "song.mp3", "caf\xe9.md"})
+        rows.push_back(makeRow(platform::fromNative(QByteArray(name)), FileDataTypeFile));
     rows.insert(rows.begin(), makeRow(QStringLiteral(".."), FileDataTypeUpDirectory));
     rows.push_back(makeRow(QStringLiteral("txt-folder"), FileDataTypeFolder));
 
@@ -129,6 +130,8 @@ TEST(MarkingByMasks, SubstringOrWildcard)
         {"substring and wildcard", QStringList{"txt", "*.JPG"},
          {"notes.txt.bak", "photo.jpg", "Photo2.JPG", "a.TXT", "txt-folder"}},
         {"question mark", QStringList{"?eadm?"}, {"readme"}},
+        // "?" is one byte, also one that is not UTF-8.
+        {"a byte that is not UTF-8", QStringList{"caf?.md"}, {platform::fromNative(QByteArray("caf\xe9.md"))}},
         {"a wildcard matches the whole name only", QStringList{"*.txt"}, {"a.TXT"}},
         {"an empty mask matches nothing", QStringList{""}, {}},
         {"an empty mask list", QStringList{}, {}},

@@ -3,6 +3,7 @@
 #include "model/Settings.h"
 #include "model/Volumes.h"
 #include "panes/FileViewController.h"
+#include "util/LevelIndicator.h"
 #include "support/TempTree.h"
 #include "util/TextHelpers.h"
 
@@ -97,7 +98,7 @@ TEST_F(MarkingView, StatusLineCountsMarkedFilesFoldersAndTheVolume)
     setVolumePathsByTag({{0, QStringLiteral("/")}, {1, tree.path()}});
     view->volume = FileViewController::PaneVolume{1, QStringLiteral("Work")};
     QLabel* line = view->txtInfo();
-    QProgressBar* gauge = view->lvlVolume();
+    LevelIndicator* gauge = view->lvlVolume();
     load();
 
     // Rows: "..", d1, d2, a.bin, b.bin, c.bin.
@@ -113,13 +114,17 @@ TEST_F(MarkingView, StatusLineCountsMarkedFilesFoldersAndTheVolume)
     const double used = 100.0 * double(volume.bytesTotal() - volume.bytesAvailable()) / double(volume.bytesTotal());
     EXPECT_NEAR(view->volumeLevel(), used, 1.5);
     EXPECT_EQ(gauge->value(), view->volumeLevel());
+    EXPECT_EQ(gauge->text(), QStringLiteral("HDD %1%").arg(view->volumeLevel()));
 
-    // No volume selected in the pane: no sizes and an empty gauge.
+    // The figures are the shown folder's own file system's, whatever volume
+    // the pane's pop-up has: without one selected only its title is missing.
     view->volume.reset();
     view->updateInfo();
-    EXPECT_EQ(view->infoText(), QStringLiteral("1KB marked, File: 1/3, DIRs: 1/2  (: %1 Free/%1)")
-                                    .arg(stringFromFileSize(0)));
-    EXPECT_EQ(view->volumeLevel(), 0);
+    const QString alone = view->infoText();
+    EXPECT_TRUE(alone.startsWith(QStringLiteral("1KB marked, File: 1/3, DIRs: 1/2  (: "))) << alone.toStdString();
+    EXPECT_TRUE(alone.endsWith(QStringLiteral(" Free/%1)").arg(stringFromFileSize(double(volume.bytesTotal())))))
+        << alone.toStdString();
+    EXPECT_NEAR(view->volumeLevel(), used, 1.5);
 }
 
 TEST_F(MarkingView, RunningTotalsFollowEveryWayOfMarking)

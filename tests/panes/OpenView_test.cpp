@@ -7,6 +7,7 @@
 #include "support/TempTree.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,7 +24,11 @@ class RecordingHost : public FileViewHost {
 public:
     void performCommand(const QString& action, FileViewController*) override { g_calls << action; }
     bool isQuickLookVisible() const override { return previewShown; }
+    // The commands the window has; the preview window is there only when a
+    // test says so, as in the real window today it is not.
+    bool isCommandAvailable(const QString& action) const override { return available.contains(action); }
     bool previewShown = false;
+    QSet<QString> available{QStringLiteral("cmdQuickBookmark:")};
 };
 
 class OpeningView : public FileViewController {
@@ -93,8 +98,19 @@ protected:
 
 } // namespace
 
+TEST_F(OpenView, APreviewTypeGoesToItsApplicationWhileThereIsNoPreviewWindow)
+{
+    tree.file(QStringLiteral("photo.JPG"));
+    ASSERT_TRUE(view->refresh());
+    cursorOn(QStringLiteral("photo.JPG"));
+    view->openCurrentFileOnlyOne();
+    EXPECT_EQ(g_calls, (QStringList{"open:" + tree.path(QStringLiteral("photo.JPG")), "closeQuickLook"}));
+    EXPECT_EQ(zooms(), 1);
+}
+
 TEST_F(OpenView, APreviewTypeGoesToThePreviewFirstAndToItsApplicationNext)
 {
+    host.available.insert(QStringLiteral("cmdView:"));
     tree.file(QStringLiteral("photo.JPG"));
     ASSERT_TRUE(view->refresh());
     cursorOn(QStringLiteral("photo.JPG"));

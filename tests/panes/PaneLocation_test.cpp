@@ -81,10 +81,12 @@ protected:
         platform::setVolumeEjectorForTesting({});
     }
 
+    // Typed as a person types: the keys go to the combo, which is its line
+    // edit's focus proxy and hands them on itself.
     void typePath(PaneController* pane, const QString& text)
     {
         pane->comboPath()->setEditText(text);
-        QTest::keyClick(pane->comboPath()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(pane->comboPath(), Qt::Key_Return);
     }
 
     QByteArray savedUser_;
@@ -136,7 +138,18 @@ TEST_F(PaneLocation, TheVolumePopUpAndQuickMenuListVolumesAndBookmarks)
     };
     EXPECT_EQ(menuItems(w.left->quickMenu()), expected);
 
-    itemWithText(w.left->quickMenu(), QStringLiteral("Edit Bookmark..."))->trigger();
+    // A bookmark command the window does not carry out is off and does nothing.
+    QAction* edit = itemWithText(w.left->quickMenu(), QStringLiteral("Edit Bookmark..."));
+    EXPECT_FALSE(edit->isEnabled());
+    edit->trigger();
+    EXPECT_TRUE(w.host.bookmarkCommands.isEmpty());
+
+    w.host.availableCommands = {QStringLiteral("cmdEditBookmark:")};
+    w.left->refreshVolumes();
+    EXPECT_FALSE(itemWithText(w.left->quickMenu(), QStringLiteral("Add to Bookmark"))->isEnabled());
+    edit = itemWithText(w.left->quickMenu(), QStringLiteral("Edit Bookmark..."));
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
     EXPECT_EQ(w.host.bookmarkCommands, QStringList({"edit"}));
 }
 
@@ -249,6 +262,8 @@ TEST_F(PaneLocation, TypedPathsOpenFoldersOrTheFolderOfAnItem)
         {"a file opens its folder", b, a + QStringLiteral("/report.txt"), a, QStringLiteral("report.txt")},
         {"a package opens its folder", b, a + QStringLiteral("/Slides.key"), a, QStringLiteral("Slides.key")},
         {"a name inside the tab's folder", tree.path(), QStringLiteral("B"), b, {}},
+        {"dots resolved before the folder opens", a, tree.path(QStringLiteral("A/../B/.")), b, {}},
+        {"dots in a name inside the tab's folder", a, QStringLiteral("../B"), b, {}},
         {"nothing there restores the field", a, tree.path(QStringLiteral("gone/deeper")), a, {}},
     };
     for (const auto& typed : cases) {

@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -479,6 +480,78 @@ TEST_F(PaneTabs, AnUnreadableSavedFolderIsLeftOutAndTheSelectionClamped)
     ASSERT_EQ(w.right->numberOfTabViewItems(), 1);
     EXPECT_TRUE(waitFor([&] { return !w.right->fileViewController()->dirHistory().isEmpty(); }));
     EXPECT_EQ(w.right->fileViewController()->currentPath(), homeDirectory());
+}
+
+TEST_F(PaneTabs, AFolderOpenedMeanwhileStaysInTheFirstTab)
+{
+    appSettings->setRightPaneViews(savedTabs({tree.path(QStringLiteral("missing"))}));
+    PaneTestWindow w;
+    ASSERT_EQ(w.right->numberOfTabViewItems(), 1);
+    // As the command line does, before the pane's own delayed start.
+    ASSERT_TRUE(w.right->fileViewController()->chDir(c));
+    QTimer* start = w.right->findChild<QTimer*>(QStringLiteral("initialPathTimer"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->isActive());
+    EXPECT_TRUE(waitFor([&] { return !w.right->findChild<QTimer*>(QStringLiteral("initialPathTimer")); }));
+    EXPECT_EQ(w.right->fileViewController()->currentPath(), c);
+}
+
+TEST_F(PaneTabs, ABackgroundTabIsRelabelledWhenItsFolderFallsBack)
+{
+    const QString deep = tree.folder(QStringLiteral("B/deep"));
+    appSettings->setLeftPaneViews(savedTabs({a, deep}));
+    appSettings->setLeftSelTab(0);
+    PaneTestWindow w;
+    ASSERT_EQ(barLabels(w.left), QStringList({"A", "deep"}));
+    ASSERT_TRUE(QDir(deep).removeRecursively());
+    // The watch reloads the background tab, which falls back to B.
+    EXPECT_TRUE(waitFor([&] { return barLabels(w.left) == QStringList({"A", "B"}); }))
+        << barLabels(w.left).join(',').toStdString();
+    EXPECT_EQ(w.left->tabViewItemAtIndex(1)->viewController()->currentPath(), b);
+    EXPECT_EQ(w.left->indexOfSelectedTabViewItem(), 0);
+}
+
+// The window opens with the selected tab's folder read; the other restored
+// tabs have their folders and labels, and read them once the window shows.
+TEST_F(PaneTabs, RestoredBackgroundTabsReadTheirFoldersOnceTheWindowShows)
+{
+    appSettings->setLeftSelTab(1);
+    TestPaneHost host;
+    QWidget window;
+    auto* pane = new PaneController(&window);
+    host.left = pane;
+    setPaneHost(&host);
+    pane->awakeFromNib();
+    ASSERT_EQ(tabFolders(pane), QStringList({a, b, c}));
+    EXPECT_EQ(barLabels(pane), QStringList({"A", "B", "C"}));
+    EXPECT_FALSE(pane->tabViewItemAtIndex(1)->viewController()->dirHistory().isEmpty());
+    EXPECT_TRUE(pane->tabViewItemAtIndex(0)->viewController()->dirHistory().isEmpty());
+    EXPECT_TRUE(pane->hasPendingLoads());
+
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return !pane->hasPendingLoads(); }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pane->tabViewItemAtIndex(i)->viewController()->dirHistory().size(), 1) << i;
+    EXPECT_EQ(pane->tabViewItemAtIndex(0)->viewController()->monitoredPath(), a);
+    setPaneHost(nullptr);
+}
+
+TEST_F(PaneTabs, AtMostAHundredTabsComeBackAndWidthsStayOnTheScreen)
+{
+    QList<FileViewSetting> many;
+    for (int i = 0; i < 250; ++i)
+        many.append(FileViewSetting(i % 2 ? a : b));
+    many[0].setNameColumnWidth(1000000000);
+    appSettings->setLeftPaneViews(many);
+    appSettings->setLeftSelTab(240);
+    PaneTestWindow w;
+    ASSERT_EQ(w.left->numberOfTabViewItems(), PaneController::kMaxRestoredTabs);
+    EXPECT_EQ(w.left->indexOfSelectedTabViewItem(), PaneController::kMaxRestoredTabs - 1);
+    EXPECT_EQ(w.left->tabViewItemAtIndex(0)->viewController()->currentPath(), b);
+    EXPECT_EQ(w.left->tabViewItemAtIndex(99)->viewController()->currentPath(), a);
+    const int name = w.left->tabViewItemAtIndex(0)->viewController()->fileView()->columnWidth(filelist::NameColumn);
+    EXPECT_LE(name, FileListView::maxColumnWidth());
+    EXPECT_GT(name, 0);
 }
 
 TEST_F(PaneTabs, RefreshingAFolderReloadsExactlyTheTabsShowingIt)

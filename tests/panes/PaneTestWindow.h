@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -22,12 +23,16 @@ public:
     PaneController* right = nullptr;
     int quickLookCloses = 0;
     QStringList bookmarkCommands;
+    // The window's commands that exist; like the real window's, none of the
+    // bookmark commands until a test says so.
+    QSet<QString> availableCommands;
     std::unique_ptr<QMenu> eject = std::make_unique<QMenu>();
 
     PaneController* leftPane() const override { return left; }
     PaneController* rightPane() const override { return right; }
     void closeQuickLook() override { ++quickLookCloses; }
     QMenu* ejectMenu() const override { return eject.get(); }
+    bool isCommandAvailable(const QString& action) const override { return availableCommands.contains(action); }
     void cmdAddBookmark(QObject*) override { bookmarkCommands << QStringLiteral("add"); }
     void cmdEditBookmark(QObject*) override { bookmarkCommands << QStringLiteral("edit"); }
     void cmdSyncBookmark(QObject*) override { bookmarkCommands << QStringLiteral("sync"); }
@@ -55,8 +60,10 @@ public:
             left->awakeFromNib();
             right->awakeFromNib();
         }
-        // Lay the bars out as the event loop would once the window is up.
+        // Lay the bars out as the event loop would once the window is up, and
+        // let the restored background tabs read their folders.
         QCoreApplication::sendPostedEvents();
+        QTest::qWaitFor([this] { return !left->hasPendingLoads() && !right->hasPendingLoads(); }, 10000);
     }
     ~PaneTestWindow()
     {

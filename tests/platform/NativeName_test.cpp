@@ -58,4 +58,16 @@ TEST(NativeName, RandomBytesRoundTrip)
     }
 }
 
+// Rows keep a missing extension as a null string and hand it out by const
+// reference; looking at it must leave it null.
+TEST(NativeName, LookingAtANullStringLeavesItNull)
+{
+    const QString none;
+    EXPECT_FALSE(platform::hasEscapedBytes(none));
+    EXPECT_TRUE(platform::displayName(none).isNull());
+    EXPECT_TRUE(platform::escapedName(none).isNull());
+    EXPECT_TRUE(platform::toNative(none).isEmpty());
+    EXPECT_TRUE(none.isNull());
+}
+
 } // namespace

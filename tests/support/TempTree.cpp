@@ -1,5 +1,7 @@
 #include "TempTree.h"
 
+#include "platform/NativeName.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <filesystem>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -15,6 +19,37 @@
 TempTree::TempTree()
     : dir_(QDir::tempPath() + QStringLiteral("/fh-tree-XXXXXX"))
 {
+}
+
+TempTree::~TempTree()
+{
+    // Qt's own removal names entries by decoded text and leaves behind those
+    // it cannot name; the kernel's walk takes every one. Folders a test made
+    // unreadable are opened up first (links are never followed).
+    const auto openUp = [](const char* path, const struct stat* status, int type, struct FTW*) {
+        if (type == FTW_D || type == FTW_DNR)
+            ::chmod(path, (status->st_mode & 07777) | S_IRWXU);
+        return 0;
+    };
+    const auto removeOne = [](const char* path, const struct stat*, int, struct FTW*) {
+        ::remove(path);
+        return 0; // on to the next entry whatever happened
+    };
+    const QByteArray root = platform::toNative(dir_.path());
+    ::chmod(root.constData(), 0700);
+    ::nftw(root.constData(), openUp, 16, FTW_PHYS);
+    ::nftw(root.constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+QString TempTree::nativeFile(const QByteArray& relative, const QByteArray& contents)
+{
+    const QByteArray full = platform::toNative(dir_.path()) + '/' + relative;
+    const int fd = ::open(full.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, contents.constData(), size_t(contents.size()));
+        ::close(fd);
+    }
+    return platform::fromNative(full);
 }
 
 QString TempTree::path(const QString& relative) const

@@ -11,6 +11,8 @@
 class TempTree {
 public:
     TempTree();
+    // Removes the tree by its bytes, so names that are not UTF-8 go too.
+    ~TempTree();
 
     // The folder's absolute path, and a path below it.
     QString path() const { return dir_.path(); }
@@ -21,6 +23,10 @@ public:
     QString file(const QString& relative, const QByteArray& contents = {}, int mode = -1);
     QString folder(const QString& relative, int mode = -1);
     QString symlink(const QString& relative, const QString& target);
+    // A file whose name is given as bytes (they need not be UTF-8), in an
+    // existing folder below the tree; its path as the program reads it
+    // (platform::fromNative).
+    QString nativeFile(const QByteArray& relative, const QByteArray& contents = {});
     // Sets the modification (and access) time of an existing item.
     static bool setTime(const QString& absolute, const QDateTime& when);
 

@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <functional>
+#include <QTextLayout>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +223,51 @@ TEST(MessageBox, GrowsWithItsTextButStaysOnTheScreen)
     const BoxGeometry manyLines = geometryFor(lines.join(QLatin1Char('\n')));
     EXPECT_TRUE(available.contains(manyLines.frame));
     EXPECT_TRUE(available.contains(manyLines.okButton));
+}
+
+// The lines the field draws at its width (the field keeps 2 points free on
+// either side of its text).
+int drawnLines(const QString& text, const QFont& font, int fieldWidth)
+{
+    QString separated = text;
+    separated.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(separated, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(fieldWidth - 4);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A line that fits the screen is never wrapped: the field is as wide as its
+// longest line rounded up, not cut down to the point below, which would wrap
+// that line and push the last one out of the field.
+TEST(MessageBox, ALineThatFitsTheScreenIsShownWhole)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(10.3); // a size whose text widths fall between points
+    QApplication::setFont(font);
+    for (int length = 60; length < 90; ++length) {
+        const QString text = QStringLiteral("Some words, ") + QString(length, QLatin1Char('i'))
+                             + QStringLiteral(" end.\n/a/path/") + QString(length, QLatin1Char('l'));
+        SCOPED_TRACE(length);
+        int width = 0;
+        QFont shown;
+        whenModalAppears<MessageBox>([&](MessageBox* box) {
+            width = box->message->width();
+            shown = box->message->font();
+            box->close();
+        });
+        runMessageBox(MsgBoxIconInformation, QStringLiteral("Info"), text, MsgBoxTypeOK, 1);
+        EXPECT_EQ(drawnLines(text, shown, width), 2);
+    }
+    QApplication::setFont(QFont());
 }
 
 TEST(MessageBox, MessageIsPlainText)

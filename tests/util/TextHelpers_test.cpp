@@ -1,9 +1,14 @@
 #include "util/TextHelpers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <ostream>
 
 #include <random>
@@ -42,6 +47,38 @@ TEST_F(TextHelpers, DecimalPointStaysADotInALocaleWithACommaDecimal)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(stringFromFileSize(1.25 * 1024 * 1024 * 1024), QStringLiteral("1.25GB"));
     EXPECT_EQ(stringFromFileSize(1023), QStringLiteral("1.023B")); // German groups with "."
+}
+
+// Qt sets the C library's locale from the user's at start, so printf's
+// decimal point may be a comma; the texts must not depend on it.
+TEST_F(TextHelpers, DecimalsAreWrittenInTheCLocaleWhateverLcNumericSays)
+{
+    QTemporaryDir folder;
+    const QString compiled = folder.path() + QStringLiteral("/de_DE.UTF-8");
+    QProcess::execute(QStringLiteral("localedef"),
+                      {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                       compiled});
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(folder.path()));
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const auto restorePath = [&] {
+        if (oldPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", oldPath);
+    };
+    if (!german) {
+        restorePath();
+        GTEST_SKIP() << "no de_DE locale: localedef and the locales package are needed";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.2f", 1.25);
+    EXPECT_STREQ(probe, "1,25"); // the fault this guards against is real here
+    EXPECT_EQ(stringFromFileSize(1.25 * 1024 * 1024 * 1024), QStringLiteral("1.25GB"));
+    EXPECT_EQ(stringFromDecimal(2.5), QStringLiteral("2.5"));
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    restorePath();
 }
 
 TEST_F(TextHelpers, RelativeDates)
