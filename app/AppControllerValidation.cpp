@@ -36,6 +36,8 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdRightVolumeBar:"), &AppController::cmdRightVolumeBar},
         {QStringLiteral("cmdAbout:"), &AppController::cmdAbout},
         {QStringLiteral("cmdPopupMenu:"), &AppController::cmdPopupMenu},
+        {QStringLiteral("cmdListView:"), &AppController::cmdListView},
+        {QStringLiteral("cmdThumbnailView:"), &AppController::cmdThumbnailView},
         {QStringLiteral("cmdHomepage:"), &AppController::cmdHomepage},
         {QStringLiteral("cmdCopyTo:"), &AppController::cmdCopyTo},
         {QStringLiteral("cmdMoveTo:"), &AppController::cmdMoveTo},

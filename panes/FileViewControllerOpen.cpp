@@ -184,16 +184,6 @@ void FileViewController::imageBrowserCellWasDoubleClickedAtIndex(qint64 index)
 
 // --- Hooks of the later parts and the desktop ---------------------------------------------------
 
-QRect FileViewController::thumbnailItemFrame(qint64)
-{
-    return QRect();
-}
-
-QWidget* FileViewController::thumbnailView()
-{
-    return nullptr;
-}
-
 void FileViewController::workspaceOpenFile(const QString& path)
 {
     openWithWorkspace(path);

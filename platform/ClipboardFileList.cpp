@@ -1,5 +1,6 @@
 #include "platform/ClipboardFileList.h"
 
+#include "platform/NativeName.h"
 #include "platform/PlistBinaryCheck.h"
 
 #include <QList>
@@ -52,6 +53,46 @@ QList<QUrl> desktopCopiedFileUrls(const QByteArray& bytes)
             urls.append(QUrl::fromEncoded(line));
     }
     return urls;
+}
+
+// Our array: the marker, anywhere in it, says cut and names no item.
+PastedFileList ownFileList(const QStringList& own)
+{
+    PastedFileList list;
+    const QString marker = QString::fromLatin1(cutMarkerPath);
+    for (const QString& path : own) {
+        if (path == marker)
+            list.cut = true;
+        else
+            list.paths.append(path);
+    }
+    return list;
+}
+
+// The path of a local file URI as a drop must read it: "file:", then either a
+// path or "//" with an empty or "localhost" host and the path; no query or
+// fragment; the percent-decoded bytes absolute and free of NUL.
+std::optional<QString> localPathOfDroppedUri(const QByteArray& line)
+{
+    const QByteArray uri = line.trimmed();
+    if (uri.size() < 5 || uri.left(5).toLower() != "file:")
+        return std::nullopt;
+    QByteArray rest = uri.mid(5);
+    if (rest.startsWith("//")) {
+        const qsizetype slash = rest.indexOf('/', 2);
+        if (slash < 0)
+            return std::nullopt;
+        const QByteArray host = rest.mid(2, slash - 2).toLower();
+        if (!host.isEmpty() && host != "localhost")
+            return std::nullopt;
+        rest = rest.mid(slash);
+    }
+    if (rest.contains('?') || rest.contains('#'))
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(rest);
+    if (!bytes.startsWith('/') || bytes.contains('\0'))
+        return std::nullopt;
+    return fromNative(bytes);
 }
 
 } // namespace
@@ -127,19 +168,40 @@ std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data)
     if (data->hasFormat(ownType))
         own = decodePathArray(data->data(ownType));
     if (own) {
-        const QString marker = QString::fromLatin1(cutMarkerPath);
-        for (const QString& path : *own) {
-            if (path == marker)
-                list.cut = true;
-            else
-                list.paths.append(path);
-        }
+        list = ownFileList(*own);
     } else if (data->hasFormat(uriListType)) {
         list.paths = localFiles(data->urls());
     } else if (data->hasFormat(desktopCopiedFilesType)) {
         list.paths = localFiles(desktopCopiedFileUrls(data->data(desktopCopiedFilesType)));
     }
     // A list of the marker alone names nothing to paste.
+    if (list.paths.isEmpty())
+        return std::nullopt;
+    return list;
+}
+
+std::optional<PastedFileList> fileListFromDrop(const QMimeData* data, bool fromThisProcess)
+{
+    if (!data)
+        return std::nullopt;
+    if (fromThisProcess) {
+        const QString ownType = QString::fromLatin1(fileListMimeType);
+        if (data->hasFormat(ownType))
+            if (std::optional<QStringList> own = decodePathArray(data->data(ownType))) {
+                PastedFileList list = ownFileList(*own);
+                if (list.paths.isEmpty())
+                    return std::nullopt;
+                return list;
+            }
+    }
+    PastedFileList list;
+    // Lines end in CR LF by the URI list's rules; a "#" line is a comment.
+    for (const QByteArray& line : data->data(uriListType).split('\n')) {
+        if (line.trimmed().startsWith('#'))
+            continue;
+        if (std::optional<QString> path = localPathOfDroppedUri(line))
+            list.paths.append(*path);
+    }
     if (list.paths.isEmpty())
         return std::nullopt;
     return list;

@@ -21,13 +21,15 @@ namespace {
 
 constexpr int kPoolSize = 4;
 
-// Shared by a waiting caller and the pool thread that serves it.
+// Shared by a waiting caller and the pool thread that serves it; a request
+// nobody waits for carries its hand-over instead.
 struct Request {
     QString path;
     QSize size;
     QImage result;
     bool done = false;
     bool givenUp = false;
+    std::function<void(const QImage&)> deliver;
 };
 
 class Pool {
@@ -39,8 +41,7 @@ public:
         if (stopped_)
             return false;
         queue_.push_back(request);
-        if (int(threads_.size()) < kPoolSize && idle_ == 0)
-            startThread();
+        startThreadIfNeeded();
         wake_.notify_one();
         return true;
     }
@@ -58,6 +59,25 @@ public:
         return request->done ? request->result : QImage();
     }
 
+    // Queues a request nobody waits for; NO once the pool has been stopped.
+    bool submitLater(const std::shared_ptr<Request>& request)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        if (stopped_)
+            return false;
+        later_.push_back(request);
+        startThreadIfNeeded();
+        wake_.notify_one();
+        return true;
+    }
+
+    void giveUp(const std::shared_ptr<Request>& request)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        request->givenUp = true;
+        std::erase(later_, request);
+    }
+
     void stop(int timeoutMilliseconds)
     {
         std::vector<QThread*> threads;
@@ -65,6 +85,7 @@ public:
             std::unique_lock<std::mutex> locker(lock_);
             stopped_ = true;
             queue_.clear();
+            later_.clear();
             threads = threads_;
             wake_.notify_all();
         }
@@ -95,7 +116,21 @@ public:
         return int(threads_.size());
     }
 
+    int queuedCount()
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        return int(queue_.size() + later_.size());
+    }
+
 private:
+    // An idle thread counts until it has woken and taken its request, so a
+    // burst of requests starts as many threads as it needs, up to four.
+    void startThreadIfNeeded()
+    {
+        if (int(threads_.size()) < kPoolSize && qsizetype(queue_.size() + later_.size()) > idle_)
+            startThread();
+    }
+
     void startThread()
     {
         QThread* thread = QThread::create([this] { serve(); });
@@ -109,22 +144,40 @@ private:
         std::unique_lock<std::mutex> locker(lock_);
         for (;;) {
             ++idle_;
-            wake_.wait(locker, [this] { return stopped_ || !queue_.empty(); });
+            wake_.wait(locker, [this] { return stopped_ || !queue_.empty() || !later_.empty(); });
             --idle_;
             if (stopped_)
                 return;
-            const std::shared_ptr<Request> request = queue_.front();
-            queue_.pop_front();
+            // A waiting caller gives up after half a second: its request goes
+            // first. Of the others the newest is what the user looks at now.
+            std::shared_ptr<Request> request;
+            if (!queue_.empty()) {
+                request = queue_.front();
+                queue_.pop_front();
+            } else {
+                request = later_.back();
+                later_.pop_back();
+            }
             const Source source = source_;
             locker.unlock();
             QImage picture = source ? source(request->path, request->size)
                                     : thumbnailOfFile(request->path, request->size);
             locker.lock();
-            if (!request->givenUp) {
-                request->result = std::move(picture);
+            if (request->givenUp)
+                continue;
+            if (request->deliver) {
+                // Handed over outside the lock; a give-up from now on is too
+                // late and changes nothing.
+                const std::function<void(const QImage&)> deliver = std::move(request->deliver);
                 request->done = true;
-                done_.notify_all();
+                locker.unlock();
+                deliver(picture);
+                locker.lock();
+                continue;
             }
+            request->result = std::move(picture);
+            request->done = true;
+            done_.notify_all();
         }
     }
 
@@ -132,6 +185,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::deque<std::shared_ptr<Request>> queue_;
+    std::deque<std::shared_ptr<Request>> later_;
     std::vector<QThread*> threads_;
     int idle_ = 0;
     bool stopped_ = false;
@@ -151,6 +205,15 @@ bool isPictureName(const QString& path)
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/"));
 }
+
+class PoolRequest : public ThumbnailRequest {
+public:
+    explicit PoolRequest(std::shared_ptr<Request> request) : request_(std::move(request)) {}
+    void giveUp() override { pool().giveUp(request_); }
+
+private:
+    std::shared_ptr<Request> request_;
+};
 
 } // namespace
 
@@ -191,6 +254,18 @@ QImage awaitThumbnail(const QString& path, const QSize& size, int waitMillisecon
     return pool().await(request, waitMilliseconds);
 }
 
+std::shared_ptr<ThumbnailRequest> requestThumbnail(const QString& path, const QSize& size,
+                                                   std::function<void(const QImage&)> done)
+{
+    auto request = std::make_shared<Request>();
+    request->path = path;
+    request->size = size;
+    request->deliver = std::move(done);
+    if (!pool().submitLater(request))
+        request->givenUp = true;
+    return std::make_shared<PoolRequest>(request);
+}
+
 void setSourceForTesting(Source source)
 {
     pool().setSource(std::move(source));
@@ -204,6 +279,11 @@ void stopThumbnailThreads(int timeoutMilliseconds)
 int threadCount()
 {
     return pool().threadCount();
+}
+
+int queuedCount()
+{
+    return pool().queuedCount();
 }
 
 } // namespace filepreview

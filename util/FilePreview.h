@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace filepreview {
 
@@ -26,6 +27,19 @@ QImage fittedInto(const QImage& picture, const QSize& size);
 // none or was not ready within the wait.
 QImage awaitThumbnail(const QString& path, const QSize& size, int waitMilliseconds = 500);
 
+// A request nobody waits for, as the thumbnail grid makes them: the pool
+// serves it once no waiting caller's request is queued, the newest such
+// request first, and hands the thumbnail (null when the file has none) to
+// done on the pool thread. A request given up before its result was handed
+// over is dropped, and done never runs.
+class ThumbnailRequest {
+public:
+    virtual ~ThumbnailRequest() = default;
+    virtual void giveUp() = 0;
+};
+std::shared_ptr<ThumbnailRequest> requestThumbnail(const QString& path, const QSize& size,
+                                                   std::function<void(const QImage&)> done);
+
 // Test seam: what the pool runs in place of thumbnailOfFile; an empty
 // function restores it.
 using Source = std::function<QImage(const QString& path, const QSize& size)>;
@@ -35,7 +49,9 @@ void setSourceForTesting(Source source);
 // time-out to end.
 void stopThumbnailThreads(int timeoutMilliseconds = 1000);
 
-// How many pool threads exist (at most four).
+// How many pool threads exist (at most four), and how many requests wait
+// for one.
 int threadCount();
+int queuedCount();
 
 } // namespace filepreview
