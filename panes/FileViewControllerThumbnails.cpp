@@ -156,6 +156,8 @@ QSlider* FileViewController::sizeOfThumbnail()
         slider->setRange(int(kMinZoom * kSliderScale), int(kMaxZoom * kSliderScale));
         slider->setValue(int(std::lround(appSettings->sizeOfThumbnail() * kSliderScale)));
         slider->setFixedWidth(kSliderWidth);
+        // Reached by a click or Tab, then moved with the keys.
+        slider->setFocusPolicy(Qt::StrongFocus);
         connect(slider, &QSlider::valueChanged, this, &FileViewController::cmdSizeOfThumbnail);
         state.slider = slider;
     }
