@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -217,6 +218,21 @@ TEST_F(ThumbnailMode, CursorTextsByKind)
         EXPECT_EQ(view->txtSelItemInfo()->text(), c.expected);
         EXPECT_EQ(view->txtSelItemInfo()->textFormat(), Qt::PlainText);
     }
+}
+
+TEST_F(ThumbnailMode, TheTypeAheadFieldShowsOverTheGrid)
+{
+    tree.file(QStringLiteral("alpha.txt"), "a");
+    tree.file(QStringLiteral("beta.txt"), "b");
+    auto view = shownView(tree.path());
+    view->setImageBrowserMode(true);
+    view->imageView()->setFocus();
+    QTest::keyClicks(view->imageView(), QStringLiteral("bet"));
+    EXPECT_EQ(view->selectedIndex(), indexOf(*view, QStringLiteral("beta.txt")));
+    EXPECT_TRUE(view->txtFilter()->isVisible());
+    EXPECT_EQ(view->txtFilter()->text(), QStringLiteral("bet"));
+    QTest::keyClick(view->imageView(), Qt::Key_Escape);
+    EXPECT_FALSE(view->txtFilter()->isVisible());
 }
 
 // --- The cells ------------------------------------------------------------------------------------
