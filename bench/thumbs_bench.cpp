@@ -1,24 +1,27 @@
 // The thumbnail grid over a folder of 10,000 photos (20 photos of 2048 x 1536,
 // each linked 500 times), in a real window: run it under an X server (see
 // thumbs.sh). Reports:
-//   - the first screen final: from the grid's first paint until every cell on
-//     screen shows its final picture, with an empty thumbnail cache (cold)
+//   - the first screen final: from the grid's first paint, once its cells are
+//     laid out, until every cell on screen shows its final picture, with an empty thumbnail cache (cold)
 //     and again with the cache the cold run wrote (cached), against a floor
 //     that decodes the same files on as many threads: the JPEGs with
 //     QImageReader::setScaledSize (cold) and the cache's PNGs (cached);
 //   - main-thread stalls while the grid scrolls at 60 wheel steps a second,
 //     then a page every 0.4 s: a probe timer asks for every 2 ms, and each
-//     gap beyond that is a stall (p99 and max, against the 16 ms of a frame);
+//     gap beyond that is a stall (p99 and max, against the 16 ms of a frame),
+//     beside the same probe while the grid stands still (the machine's own);
 //   - the resident memory beyond the program's start and the pictures' cache,
 //     against the cache's 128 MiB budget, and the most threads at once.
 //
-// The folder is FH_BENCH_FOLDER when set, else a temporary folder made here.
+// The folder is FH_BENCH_FOLDER when set (the photos are made there when it
+// is empty), else a temporary folder made here.
 //
 // usage: thumbs_bench [seconds of wheel scrolling, default 20] [seconds of paging, default 10]
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
 #include "panes/GridPictures.h"
 #include "panes/ImageBrowserView.h"
+#include "platform/ThreadPriority.h"
 #include "platform/ThumbnailCache.h"
 #include "util/BackgroundWorkers.h"
 #include "util/FilePreview.h"
@@ -99,7 +102,8 @@ qint64 statusValue(const char* key)
 qint64 residentKiB() { return statusValue("VmRSS:"); }
 qint64 threadCount() { return statusValue("Threads:"); }
 
-// Runs the work on as many threads as the pool has, and answers the wall time.
+// Runs the work on as many threads as the pool has, as nice as the pool's,
+// and answers the wall time.
 double onThreads(const QStringList& paths, const std::function<void(const QString&)>& work)
 {
     QElapsedTimer clock;
@@ -108,6 +112,7 @@ double onThreads(const QStringList& paths, const std::function<void(const QStrin
     std::vector<std::thread> threads;
     for (int t = 0; t < kPoolThreads; ++t)
         threads.emplace_back([&] {
+            platform::lowerCurrentThreadPriority(filepreview::kPoolNiceIncrement);
             for (int i = next++; i < paths.size(); i = next++)
                 work(paths.at(i));
         });
@@ -166,6 +171,8 @@ void runFor(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+double g_layoutMs = 0;
+
 struct Shown {
     std::shared_ptr<FileViewController> view;
     std::unique_ptr<QWidget> window;
@@ -181,11 +188,16 @@ double showGrid(Shown& shown, const QString& folder)
     auto* layout = new QVBoxLayout(shown.window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shown.view->viewStack());
-    shown.window->resize(900, 800);
+    shown.window->resize(1400, 900);
     shown.window->show();
     runFor(200);
     shown.view->chDir(folder);
     ImageBrowserView* grid = shown.view->imageView();
+    // The cells' layout, which the grid makes once per folder and size.
+    QElapsedTimer laying;
+    laying.start();
+    grid->doItemsLayout();
+    g_layoutMs = double(laying.nsecsElapsed()) / 1e6;
     QElapsedTimer clock;
     clock.start();
     grid->viewport()->repaint();
@@ -217,8 +229,10 @@ int main(int argc, char** argv)
 
     QTemporaryDir made(QStringLiteral("/tmp/fh-thumbs-bench-XXXXXX"));
     QString folder = qEnvironmentVariable("FH_BENCH_FOLDER");
-    if (folder.isEmpty()) {
+    if (folder.isEmpty())
         folder = made.path();
+    QDir().mkpath(folder);
+    if (QDir(folder).isEmpty()) {
         std::printf("making %d photos (%d distinct) in %s\n", kDistinctPhotos * kLinksEach, kDistinctPhotos,
                     qPrintable(folder));
         makePhotos(folder);
@@ -230,6 +244,7 @@ int main(int argc, char** argv)
     Shown shown;
     const double cold = showGrid(shown, folder);
     const QStringList files = firstScreenFiles(*shown.view);
+    const qint64 shownKiB = residentKiB();
     const int edge = shown.view->imageView()->cellLayout().edge;
     const int classSize = platform::thumbnailClassFor(edge);
     const double coldFloor = onThreads(files, [classSize](const QString& path) {
@@ -250,13 +265,21 @@ int main(int argc, char** argv)
             platform::thumbnailFilePath(platform::thumbnailUri(native), classSize)));
         reader.read();
     });
-    std::printf("first screen of %lld pictures at edge %d (cache class %d):\n", qlonglong(files.size()), edge, classSize);
+    std::printf("first screen of %lld pictures at edge %d (cache class %d), after the layout of the %zu cells "
+                "(%.1f ms):\n",
+                qlonglong(files.size()), edge, classSize, shown.view->listFiles().size(), g_layoutMs);
     std::printf("  cold   %7.1f ms   floor %7.1f ms   ratio %.2f\n", cold, coldFloor, cold / coldFloor);
     std::printf("  cached %7.1f ms   floor %7.1f ms   ratio %.2f\n", cached, cachedFloor, cached / cachedFloor);
 
     ImageBrowserView* grid = shown.view->imageView();
     QScrollBar* bar = grid->verticalScrollBar();
     StallProbe probe;
+
+    // The machine's own noise: the probe alone, the grid still.
+    probe.start();
+    runFor(3000);
+    probe.stop();
+    std::printf("still, 3 s: stalls p99 %6.2f ms  max %6.2f ms\n", probe.percentileMs(0.99), probe.maxMs());
 
     // Wheel steps at 60 a second: each notch three steps.
     QTimer wheel;
@@ -286,9 +309,9 @@ int main(int argc, char** argv)
                 probe.percentileMs(0.99), probe.maxMs());
 
     const qint64 endKiB = residentKiB();
-    std::printf("resident memory: %lld MiB at start, %lld MiB at the end (+%lld MiB); pictures kept %lld MiB "
-                "of the %lld MiB budget\n",
-                startKiB / 1024, endKiB / 1024, (endKiB - startKiB) / 1024,
+    std::printf("resident memory: %lld MiB at start, %lld MiB with the first screen, %lld MiB at the end: +%lld MiB "
+                "while scrolling, with %lld MiB of pictures kept (the budget: %lld MiB)\n",
+                startKiB / 1024, shownKiB / 1024, endKiB / 1024, (endKiB - shownKiB) / 1024,
                 qlonglong(GridPictures::shared().bytes() >> 20), qlonglong(GridPictures::kBudgetBytes >> 20));
     std::printf("threads at most: %lld while wheeling, %lld while paging; thumbnail pool %d\n",
                 qlonglong(threadsWheel), qlonglong(probe.maxThreads()), filepreview::threadCount());

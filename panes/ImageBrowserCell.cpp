@@ -31,6 +31,8 @@ constexpr int kSelectionOutset = 5;
 constexpr int kLayerBorder = 3;
 constexpr int kLayerRadius = 6;
 constexpr double kMarkedTint = 0.33;
+// The rows of a picture drawn at a time (see paintCell).
+constexpr int kPictureBand = 16;
 
 QFont subtitleFont(const ColorFont& theme)
 {
@@ -188,11 +190,24 @@ void ImageBrowserCell::paintCell(QPainter& painter, const Content& content, cons
     painter.setRenderHint(QPainter::Antialiasing);
 
     if (!content.picture.isNull()) {
+        // A picture that fits is drawn as it is, centred, pixel for pixel:
+        // the grid hands over its pictures made to the cell's size, and a
+        // scaled drawing would cost every repaint.
         const QRect frame = imageFrame(layout, cell);
-        const QRectF target = aspectFitRect(QRectF(QPointF(0, 0), content.picture.size()), frame);
-        if (target.size().toSize() != content.picture.size())
+        const QSize size = content.picture.deviceIndependentSize().toSize();
+        if (size.width() <= frame.width() && size.height() <= frame.height()) {
+            const QPoint at(frame.x() + (frame.width() - size.width()) / 2,
+                            frame.y() + (frame.height() - size.height()) / 2);
+            // In bands, each drawn on the spot: the raster engine would spread
+            // a whole picture over a pool of threads and wait for them, which
+            // on a busy machine stalls the window.
+            for (int top = 0; top < size.height(); top += kPictureBand)
+                painter.drawImage(at + QPoint(0, top), content.picture,
+                                  QRect(0, top, size.width(), std::min(kPictureBand, size.height() - top)));
+        } else {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, content.picture);
+            painter.drawImage(aspectFitRect(QRectF(QPointF(0, 0), size), frame), content.picture);
+        }
     }
 
     const QColor color = textColorFor(item, theme);

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The rows of a background fill at a time (see paintEvent).
+constexpr int kBackgroundBand = 16;
+
 // A tool tip names files: shown as plain text, whatever characters the
 // names hold.
 QString plainToolTip(const QString& text)
@@ -199,16 +202,20 @@ QImage ImageBrowserView::iconOf(const FileData& item) const
     return fileicons::image(name, QSize(layout_.edge, layout_.edge));
 }
 
-QImage ImageBrowserView::scaledImage(const FileData& item, const QImage& image)
+QImage ImageBrowserView::scaledImage(const FileData& item, const QImage& image, bool enlarge)
 {
-    // The loader's pictures are larger than the cell: scaled once per zoom.
-    if (image.width() <= pixelEdge() && image.height() <= pixelEdge())
+    // Made to the cell's size once per zoom: the loader's pictures are
+    // larger, the up-folder picture smaller.
+    const int edge = pixelEdge();
+    const bool fits = image.width() <= edge && image.height() <= edge;
+    if (fits && (!enlarge || std::max(image.width(), image.height()) == edge))
         return image;
     const QString key = QStringLiteral("image\n") + item.getFullPath() + QLatin1Char('\n')
                         + QString::number(item.imageVersion()) + QLatin1Char('\n') + QString::number(pixelEdge());
     if (std::optional<QImage> kept = GridPictures::shared().find(key))
         return *kept;
-    const QImage scaled = filepreview::fittedInto(image, QSize(pixelEdge(), pixelEdge()))
+    const QImage scaled = (fits ? image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                : filepreview::fittedInto(image, QSize(edge, edge)))
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     GridPictures::shared().store(key, scaled);
     return scaled;
@@ -234,7 +241,10 @@ QImage ImageBrowserView::pictureOfImageFile(const FileData& item, qint64 row, bo
             QMetaObject::invokeMethod(
                 &GridPictures::shared(),
                 [key, fitted] {
-                    GridPictures::shared().store(key, fitted);
+                    // Kept as a copy made here: the kept pictures come and go
+                    // in the main thread's own memory, never in the pool
+                    // threads', which would hold on to what they once gave.
+                    GridPictures::shared().store(key, fitted.copy());
                     Q_EMIT GridPictures::shared().pictureArrived(key);
                 },
                 Qt::QueuedConnection);
@@ -279,7 +289,7 @@ ImageBrowserCell::Content ImageBrowserView::contentOf(qint64 row)
     content.focused = isFirstResponder();
     content.ready = true;
     if (item->isUpDirectory()) {
-        content.picture = FileData::upFolderImage();
+        content.picture = scaledImage(*item, FileData::upFolderImage(), true);
     } else if (const QImage image = item->Image(); !image.isNull()) {
         content.picture = scaledImage(*item, image);
     } else if (!item->isDirectory() && isImageExtension(item->Ext())) {
@@ -423,8 +433,15 @@ void ImageBrowserView::dropEvent(QDropEvent* event) { mouse_.drop(event); }
 void ImageBrowserView::paintEvent(QPaintEvent* event)
 {
     {
+        // In bands: the raster engine hands a large fill to a pool of
+        // threads and waits for them, which on a busy machine stalls the
+        // window; a band is filled on the spot.
         QPainter painter(viewport());
-        painter.fillRect(event->rect(), appColorFont->backgroundColor());
+        const QColor background = appColorFont->backgroundColor();
+        for (const QRect& rect : event->region())
+            for (int top = rect.top(); top <= rect.bottom(); top += kBackgroundBand)
+                painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(kBackgroundBand, rect.bottom() + 1 - top)),
+                                 background);
     }
     QListView::paintEvent(event);
 }

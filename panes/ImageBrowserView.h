@@ -111,7 +111,8 @@ private:
         std::shared_ptr<filepreview::ThumbnailRequest> request;
     };
     QImage pictureOfImageFile(const FileData& item, qint64 row, bool& ready);
-    QImage scaledImage(const FileData& item, const QImage& image);
+    // The picture made to the cell's size; a smaller one enlarged too.
+    QImage scaledImage(const FileData& item, const QImage& image, bool enlarge = false);
     QImage iconOf(const FileData& item) const;
     void pictureArrived(const QString& key);
     // Gives up every request for a cell no longer on screen (all of them with

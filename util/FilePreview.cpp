@@ -1,5 +1,6 @@
 #include "util/FilePreview.h"
 
+#include "platform/ThreadPriority.h"
 #include "platform/ThumbnailCache.h"
 #include "util/FileIcons.h"
 #include "util/ImageReading.h"
@@ -20,6 +21,10 @@ namespace filepreview {
 namespace {
 
 constexpr int kPoolSize = 4;
+// Thumbnails made for a request nobody waits for are written to the cache
+// once no request is queued; beyond this many waiting writes each is made at
+// once, so a long scroll holds no more pictures than these.
+constexpr qsizetype kMaxDeferredWrites = 64;
 
 // Shared by a waiting caller and the pool thread that serves it; a request
 // nobody waits for carries its hand-over instead.
@@ -31,6 +36,9 @@ struct Request {
     bool givenUp = false;
     std::function<void(const QImage&)> deliver;
 };
+
+// Below: the thumbnail of thumbnailOfFile.
+QImage makeThumbnail(const QString& path, const QSize& size, std::function<void()>* writeBack);
 
 class Pool {
 public:
@@ -86,6 +94,7 @@ public:
             stopped_ = true;
             queue_.clear();
             later_.clear();
+            writes_.clear();
             threads = threads_;
             wake_.notify_all();
         }
@@ -133,7 +142,10 @@ private:
 
     void startThread()
     {
-        QThread* thread = QThread::create([this] { serve(); });
+        QThread* thread = QThread::create([this] {
+            platform::lowerCurrentThreadPriority(kPoolNiceIncrement);
+            serve();
+        });
         thread->setObjectName(QStringLiteral("thumbnails"));
         threads_.push_back(thread);
         thread->start();
@@ -144,10 +156,19 @@ private:
         std::unique_lock<std::mutex> locker(lock_);
         for (;;) {
             ++idle_;
-            wake_.wait(locker, [this] { return stopped_ || !queue_.empty() || !later_.empty(); });
+            wake_.wait(locker,
+                       [this] { return stopped_ || !queue_.empty() || !later_.empty() || !writes_.empty(); });
             --idle_;
             if (stopped_)
                 return;
+            if (queue_.empty() && later_.empty()) {
+                const std::function<void()> write = std::move(writes_.front());
+                writes_.pop_front();
+                locker.unlock();
+                write();
+                locker.lock();
+                continue;
+            }
             // A waiting caller gives up after half a second: its request goes
             // first. Of the others the newest is what the user looks at now.
             std::shared_ptr<Request> request;
@@ -160,9 +181,21 @@ private:
             }
             const Source source = source_;
             locker.unlock();
+            // A caller waiting for its picture also waits for its write; the
+            // others see theirs before it is written.
+            std::function<void()> write;
             QImage picture = source ? source(request->path, request->size)
-                                    : thumbnailOfFile(request->path, request->size);
+                                    : makeThumbnail(request->path, request->size, request->deliver ? &write : nullptr);
             locker.lock();
+            if (write) {
+                if (writes_.size() < kMaxDeferredWrites) {
+                    writes_.push_back(std::move(write));
+                } else {
+                    locker.unlock();
+                    write();
+                    locker.lock();
+                }
+            }
             if (request->givenUp)
                 continue;
             if (request->deliver) {
@@ -186,6 +219,7 @@ private:
     std::condition_variable done_;
     std::deque<std::shared_ptr<Request>> queue_;
     std::deque<std::shared_ptr<Request>> later_;
+    std::deque<std::function<void()>> writes_;
     std::vector<QThread*> threads_;
     int idle_ = 0;
     bool stopped_ = false;
@@ -204,6 +238,36 @@ bool isPictureName(const QString& path)
     static const QMimeDatabase database;
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/"));
+}
+
+// The thumbnail of thumbnailOfFile; a picture made from the file is written
+// to the cache at once, or, with writeBack, handed back as that write.
+QImage makeThumbnail(const QString& path, const QSize& size, std::function<void()>* writeBack)
+{
+    ImageFileReader file(path);
+    if (!file.isOpen() || size.isEmpty())
+        return QImage();
+    const int classSize = platform::thumbnailClassFor(std::max(size.width(), size.height()));
+    if (classSize) {
+        QImage cached = platform::readThumbnail(file.nativePath(), file.mtimeSeconds(), classSize);
+        if (!cached.isNull())
+            return cached;
+    }
+    if (!isPictureName(path))
+        return QImage();
+    const QSize box = classSize ? QSize(classSize, classSize) : size;
+    QImage picture = file.readFitting(box);
+    if (!picture.isNull() && classSize) {
+        const QByteArray native = file.nativePath();
+        const qint64 mtime = file.mtimeSeconds();
+        if (writeBack)
+            *writeBack = [native, mtime, classSize, picture] {
+                platform::writeThumbnail(native, mtime, classSize, picture);
+            };
+        else
+            platform::writeThumbnail(native, mtime, classSize, picture);
+    }
+    return picture;
 }
 
 class PoolRequest : public ThumbnailRequest {
@@ -226,22 +290,7 @@ QImage fittedInto(const QImage& picture, const QSize& size)
 
 QImage thumbnailOfFile(const QString& path, const QSize& size)
 {
-    ImageFileReader file(path);
-    if (!file.isOpen() || size.isEmpty())
-        return QImage();
-    const int classSize = platform::thumbnailClassFor(std::max(size.width(), size.height()));
-    if (classSize) {
-        QImage cached = platform::readThumbnail(file.nativePath(), file.mtimeSeconds(), classSize);
-        if (!cached.isNull())
-            return cached;
-    }
-    if (!isPictureName(path))
-        return QImage();
-    const QSize box = classSize ? QSize(classSize, classSize) : size;
-    QImage picture = file.readFitting(box);
-    if (!picture.isNull() && classSize)
-        platform::writeThumbnail(file.nativePath(), file.mtimeSeconds(), classSize, picture);
-    return picture;
+    return makeThumbnail(path, size, nullptr);
 }
 
 QImage awaitThumbnail(const QString& path, const QSize& size, int waitMilliseconds)

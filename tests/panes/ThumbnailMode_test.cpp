@@ -388,8 +388,9 @@ TEST_F(ThumbnailMode, TheGridDecodesTheImageFilesItShowsOnly)
     const auto [first, last] = grid->visibleItemIndexes();
     EXPECT_EQ(first, 0);
     EXPECT_LT(last, 39);
-    // Only the cells on screen were decoded, at the grid's edge.
-    EXPECT_EQ(GridPictures::shared().count(), last - first); // all but ".."
+    // Only the cells on screen were decoded, at the grid's edge: every photo
+    // on screen, and the up-folder picture made to the cells' size.
+    EXPECT_EQ(GridPictures::shared().count(), last - first + 1);
     const qint64 red = indexOf(*view, QStringLiteral("photo00.jpg"));
     const QImage shot = grid->viewport()->grab().toImage();
     const QRect frame = ImageBrowserCell::imageFrame(grid->cellLayout(), grid->itemFrameAtIndex(red));
