@@ -72,7 +72,10 @@ public:
 private:
     QAction* sharedItem(const QString& action, const QString& title, qint64 tag) const
     {
-        if (!shareWith_)
+        // Compress and uncompress act on the other pane from the main menu
+        // and in the items' own folder from the context menu: there the
+        // context menu keeps items of its own.
+        if (!shareWith_ || action == QLatin1String("cmdCompress:") || action == QLatin1String("cmdUncompress:"))
             return nullptr;
         for (const QAction* top : shareWith_->actions()) {
             if (!top->menu())
