@@ -133,6 +133,9 @@ public:
     void cmdRightVolumeBar(QObject* sender);
     void cmdAbout(QObject* sender);
     void cmdPopupMenu(QObject* sender);
+    // The active view in list mode, in thumbnail mode.
+    void cmdListView(QObject* sender);
+    void cmdThumbnailView(QObject* sender);
     void cmdHomepage(QObject* sender);
 
     // Empties and closes the own preview window.

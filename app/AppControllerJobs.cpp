@@ -79,6 +79,16 @@ public:
     {
         return AppController::isCommandAvailable(action);
     }
+    void showQuickLookSelectedItem(bool show) override { controller_->showQuickLookSelectedItem(show); }
+    bool pasteFrom(const QMimeData* data, const QString& target) override
+    {
+        return controller_->pasteFrom(data, target);
+    }
+    bool pasteLinkFrom(const QMimeData* data, const QString& target) override
+    {
+        return controller_->pasteLinkFrom(data, target);
+    }
+    QMenu* menuPopup() const override { return controller_->menuPopup(); }
     void selectNextTab(FileViewController* view, bool backwards) override
     {
         for (PaneAccess* pane : {controller_->leftPane.get(), controller_->rightPane.get()})

@@ -208,6 +208,18 @@ void AppController::cmdPopupMenu(QObject*)
         fileViews_->popupMenu(view);
 }
 
+void AppController::cmdListView(QObject*)
+{
+    if (FileViewController* view = fileViewController())
+        view->setImageBrowserMode(false);
+}
+
+void AppController::cmdThumbnailView(QObject*)
+{
+    if (FileViewController* view = fileViewController())
+        view->setImageBrowserMode(true);
+}
+
 void AppController::cmdHomepage(QObject*)
 {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(homepageAddress)));

@@ -206,10 +206,16 @@ public:
             view->reloadData();
     }
 
-    // The context menu and the thumbnail size come with the mouse and
-    // thumbnail views.
-    void popupMenu(FileViewController*) override {}
-    void updateThumbnailSize(FileViewController*) override {}
+    void popupMenu(FileViewController* view) override
+    {
+        if (view)
+            view->popupMenu();
+    }
+    void updateThumbnailSize(FileViewController* view) override
+    {
+        if (view)
+            view->updateThumbnailSize();
+    }
 };
 
 } // namespace

@@ -25,11 +25,23 @@ enum class Check { No, Yes };
 // start a type-ahead), so a shortcut never takes a key away from the list.
 class MenuBuilder {
 public:
-    MenuBuilder(QMenu* menu, const CommandHandler& handler) : menu_(menu), handler_(handler) {}
+    // shareWith: a menu bar whose items of the same command, tag and title
+    // this menu takes over instead of making its own: two items on one key
+    // would make Qt fire neither while both menus are reachable.
+    MenuBuilder(QMenu* menu, const CommandHandler& handler, const QMenuBar* shareWith = nullptr)
+        : menu_(menu)
+        , handler_(handler)
+        , shareWith_(shareWith)
+    {
+    }
 
     QAction* command(const char* action, const char* title, char16_t key = 0, qint64 mask = 0, qint64 tag = 0,
                      Check check = Check::No)
     {
+        if (QAction* shared = sharedItem(QString::fromLatin1(action), tr(title), tag)) {
+            menu_->addAction(shared);
+            return shared;
+        }
         auto* item = new QAction(tr(title), menu_);
         item->setObjectName(QString::fromLatin1(action));
         setMenuItemTag(item, tag);
@@ -58,8 +70,26 @@ public:
     QMenu* menu() const { return menu_; }
 
 private:
+    QAction* sharedItem(const QString& action, const QString& title, qint64 tag) const
+    {
+        // Compress and uncompress act on the other pane from the main menu
+        // and in the items' own folder from the context menu: there the
+        // context menu keeps items of its own.
+        if (!shareWith_ || action == QLatin1String("cmdCompress:") || action == QLatin1String("cmdUncompress:"))
+            return nullptr;
+        for (const QAction* top : shareWith_->actions()) {
+            if (!top->menu())
+                continue;
+            for (QAction* item : top->menu()->actions())
+                if (item->objectName() == action && item->text() == title && menuItemTag(item) == tag)
+                    return item;
+        }
+        return nullptr;
+    }
+
     QMenu* menu_;
     const CommandHandler& handler_;
+    const QMenuBar* shareWith_;
 };
 
 // The Open With submenu as it is before its first build: only the entry
@@ -210,12 +240,13 @@ void buildHelpMenu(MenuBuilder& m)
 }
 
 // The context menu repeats the commands that act on the items under the
-// cursor; its items carry the same action names and tags, so the user's
-// hotkeys reach them too.
-QMenu* buildContextMenu(QWidget* parent, const CommandHandler& handler, MainMenuOutlets& outlets)
+// cursor: the main menu's own items where the main menu has them, so a key
+// fires one item, and items of the same action names and tags otherwise, so
+// the user's hotkeys reach them too.
+QMenu* buildContextMenu(QMenuBar* parent, const CommandHandler& handler, MainMenuOutlets& outlets)
 {
     auto* menu = new QMenu(parent);
-    MenuBuilder m(menu, handler);
+    MenuBuilder m(menu, handler, parent);
     m.command("cmdOpen:", QT_TRANSLATE_NOOP("MainMenu", "Open"), u'o', cmd);
     outlets.menuOpenWith2 = addOpenWithSubmenu(m, handler);
     m.command("cmdOpenNewTab:", QT_TRANSLATE_NOOP("MainMenu", "Open in New Tab"));

@@ -57,6 +57,7 @@ FileListView::FileListView(FileListModel* model, QItemSelectionModel* selection,
     , handler_(handler)
     , fitTimer_(new QTimer(this))
     , saveTimer_(new QTimer(this))
+    , mouse_(this, ViewMouse::Kind::List)
 {
     setModel(model);
     // The cursor lives in the file view's selection model, so it survives
@@ -286,12 +287,65 @@ void FileListView::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+// Without a file view to ask (a bare list), the table's own clicks apply.
+void FileListView::mousePressEvent(QMouseEvent* event)
+{
+    if (!mouse_.handler())
+        QTableView::mousePressEvent(event);
+    else
+        mouse_.press(event);
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mouse_.handler())
+        QTableView::mouseMoveEvent(event);
+    else
+        mouse_.move(event);
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!mouse_.handler())
+        QTableView::mouseReleaseEvent(event);
+    else
+        mouse_.release(event);
+}
+
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTableView::mouseDoubleClickEvent(event);
+    if (!mouse_.handler())
+        QTableView::mouseDoubleClickEvent(event);
+    else if (!mouse_.doubleClick(event))
+        return;
     const QModelIndex hit = indexAt(event->position().toPoint());
     clickedRow_ = hit.isValid() ? hit.row() : -1;
     handler_->doubleClickInTable();
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    mouse_.contextMenu(event);
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    mouse_.dragEnter(event);
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    mouse_.dragMove(event);
+}
+
+void FileListView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    mouse_.dragLeave();
+}
+
+void FileListView::dropEvent(QDropEvent* event)
+{
+    mouse_.drop(event);
 }
 
 QModelIndex FileListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -14,6 +14,7 @@
 //
 // The columns' order and widths are shared by every list of the process and
 // kept in the user-defaults file under "FileListViewSave".
+#include "panes/ViewMouse.h"
 #include "platform/ColumnLayoutStore.h"
 
 #include <QPoint>
@@ -92,8 +93,12 @@ public:
     // The row under the last double-click, -1 when it hit no row.
     qint64 clickedRow() const { return clickedRow_; }
 
+    // The clicks, the band, the drag out, the drops and the context menu
+    // (ViewMouse.h); they reach the file view once it is set as the handler.
+    ViewMouse& mouse() { return mouse_; }
+    const ViewMouse& mouse() const { return mouse_; }
     // Where a rubber band started, (-1, -1) when none.
-    QPointF shapeStartPoint{-1, -1};
+    QPointF shapeStartPoint() const { return mouse_.shapeStartPoint(); }
 
 public Q_SLOTS:
     void selectAll() override;
@@ -106,7 +111,15 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -129,4 +142,5 @@ private:
     bool sortAscending_ = true;
     QPoint rcClipView_; // the scroll position last reported
     qint64 clickedRow_ = -1;
+    ViewMouse mouse_;
 };

@@ -27,6 +27,7 @@
 #include "panes/FileListView.h"
 #include "panes/KeyCodes.h"
 #include "panes/RefreshDebounce.h"
+#include "panes/ViewMouse.h"
 #include "util/LevelIndicator.h"
 
 #include <QHash>
@@ -46,17 +47,20 @@
 
 class FileListModel;
 class LevelIndicator;
+class ImageBrowserView;
 class QComboBox;
 class QItemSelectionModel;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QSlider;
 class QThread;
 class QTimer;
 
 class FileViewController : public QObject,
                            public std::enable_shared_from_this<FileViewController>,
-                           public FileListHandler {
+                           public FileListHandler,
+                           public ViewMouseHandler {
     Q_OBJECT
 public:
     using Rows = std::vector<std::shared_ptr<FileData>>;
@@ -305,6 +309,72 @@ public:
     // Empties the icon and folder preview caches (package sizes stay).
     static void resetThumbnailCache();
 
+    // --- Thumbnail mode (FileViewControllerThumbnails.cpp) ----------------------
+
+    bool isImageViewMode() const { return isThumbnialView_; }
+    // Thumbnail mode on or off; nothing when the view is in that mode. The
+    // mode is recorded for the folder (folderViewModes).
+    virtual void setImageBrowserMode(bool thumbnail);
+    // In thumbnail mode, the slider and the grid take the stored zoom.
+    virtual void updateThumbnailSize();
+    // The mode switch even when the view is already in that mode.
+    void setImageBrowserModeRefresh(bool thumbnail);
+    // The grid, made on first use like the list.
+    ImageBrowserView* imageView();
+    // The list and the grid in one place, only the active one shown; the
+    // cursor text and the zoom slider of thumbnail mode (hidden in list mode).
+    QWidget* viewStack();
+    QWidget* thumbnailBar();
+    QLabel* txtSelItemInfo();
+    QSlider* sizeOfThumbnail();
+    // The slider's action: the grid's zoom and the stored zoom follow it.
+    void cmdSizeOfThumbnail();
+    // The grid takes the theme (colours, fonts) again.
+    void setupImageBrowserView();
+    // The active view takes the keyboard focus.
+    void setFocus();
+    void cmdGoDir();
+    void scrollToVisibleSelctedItem();
+    // The cursor changed in the grid, in the list.
+    void imageBrowserSelectionDidChange();
+    void tableViewSelectionDidChange();
+    // The grid's data source: the rows, in list order.
+    qint64 numberOfItemsInImageBrowser() const { return qint64(listFiles_.size()); }
+    std::shared_ptr<FileData> imageBrowserItemAtIndex(qint64 index) const;
+    void imageBrowserRemoveItemsAtIndexes(const std::vector<qint64>& indexes);
+    bool imageBrowserMoveItemsAtIndexes(const std::vector<qint64>& indexes, qint64 destination);
+    // The one-shot 0.1 s timers after which the preview window follows the
+    // cursor: one for every grid, one for every list.
+    static QTimer& quickLookFollowTimer(bool thumbnails);
+
+    // A folder's preview picture: the folder icon at 360 x 360 with up to four
+    // thumbnails of its first pictures, films, sounds, documents and
+    // applications; a file's icon; nothing for an unreadable folder or once
+    // the calling thread is cancelled. Any thread.
+    static QImage folderPreviewImageForPath(const QString& path);
+    // The path lies directly in the volumes folder (a volume's root).
+    static bool isVolumeMountPath(const QString& path);
+    // The cursor text of thumbnail mode for an item.
+    static QString selectedItemInfoText(FileData& item);
+
+    // --- Mouse, band, drag and drop (FileViewControllerMouse.cpp) ----------------
+
+    bool mouseDown(const ViewMouseEvent& event) override;
+    bool mouseUp(const ViewMouseEvent& event) override;
+    void selectItemsInRect(const QRectF& rect) override;
+    // The picture dragged with the selection: up to five names with their
+    // icons, and "More Items... (Total %d items)" for more.
+    QImage getDragImage();
+    // The context menu at the cursor row.
+    void popupMenu();
+    void startDragOfSelection(QWidget* source, const QPointF& pressPosition) override;
+    QString dropFolder() override { return currentPath(); }
+    void performDragOperation(const QMimeData* data, bool fromThisProcess, bool link) override;
+    void menuForEvent(QWidget* view, const QPointF& position, const QPoint& globalPosition) override;
+    QColor bandColor() override;
+    // The item under a point of the active view; -1 for none.
+    qint64 itemAtPoint(const QPointF& position);
+
 Q_SIGNALS:
     // The list lost the keyboard focus (the application remembers the view
     // as the last active one).
@@ -372,8 +442,6 @@ protected:
     // Background icons and sizes: schedule the work for the visible rows.
     // The list calls it whenever it scrolls to a new position.
     void onScroll() override;
-    // Thumbnail mode on or off (records the mode in folderViewModes).
-    virtual void setImageBrowserMode(bool thumbnail);
     // Icons: the workspace's 22 x 22 icon for a path; the icon cache under
     // "%@;%.f" of full path and Date seconds; the folder preview cache under
     // the item's imageUID (full path "-%.f" of its own lstat seconds); the
@@ -383,9 +451,8 @@ protected:
     virtual std::optional<QImage> cachedFolderPreview(const QString& fullPath, qint64 lstatSeconds);
     virtual std::optional<quint64> cachedPackageSize(const QString& fullPath, qint64 dateSeconds);
     // Thumbnail mode: the loader of the visible items' pictures (the scroll
-    // timer's work there), and the grid taking the thumbnail size.
+    // timer's work there).
     virtual void loadThumbnails();
-    virtual void updateThumbnailSize();
     // Whether this view is the shown view of the left or the right pane: only
     // those run background icon and size work.
     virtual bool isShownInPane();
@@ -393,6 +460,11 @@ protected:
     // each replacing the view's previous one.
     virtual void loadIcons();
     virtual void calcSubDirs();
+
+    // The drag of the selection: the file list and its picture, from the
+    // source view, the picture's hot spot at the pointer. Runs the desktop's
+    // drag (Copy or Link).
+    virtual void dragItems(QWidget* source, QMimeData* data, const QImage& picture, const QPoint& hotSpot);
 
     // For the parts that reorder the rows in place (sorting) and the mode
     // switch.
@@ -413,6 +485,14 @@ private:
     void stopWorkers();
     // Background icons and sizes (FileViewControllerIcons.cpp).
     static void iconThread(const std::shared_ptr<FileViewController>& view);
+    // Thumbnail mode (FileViewControllerThumbnails.cpp).
+    struct ThumbnailState;
+    ThumbnailState& thumbs();
+    // The grid while it shows the folder; null in list mode or without one.
+    ImageBrowserView* activeGrid() const;
+    static void threadThumbnail(const std::shared_ptr<FileViewController>& view);
+    void stopThumbnailLoader();
+    void postGridReload();
     static void calcDirThread(const std::shared_ptr<FileViewController>& view);
 
     // Keys (FileViewControllerKeys.cpp).
@@ -455,6 +535,9 @@ private:
     bool isThumbnialView_ = false;
 
     QString monitoredPath_; // null while on no watch
+
+    std::shared_ptr<ThumbnailState> thumbs_; // made on first use
+    QPointF _ptMouseDown{-1, -1}; // the last left press, window coordinates
 
     // The list's side, made on first use.
     FileListModel* listModel_ = nullptr;

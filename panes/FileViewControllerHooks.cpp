@@ -1,7 +1,7 @@
 // The hooks into the parts of the program that build on the file view: the
 // pane with its tab bar and volume pop-up, the keys and the opening of items,
-// type-ahead, the folder tree, the preview window, the display mode and the
-// thumbnail view. Until each is built, its hook gives the answer of a part
+// type-ahead, the folder tree and the preview window.
+// Until each is built, its hook gives the answer of a part
 // that does nothing: no cursor, no change.
 #include "panes/FileViewController.h"
 
@@ -20,12 +20,4 @@ std::optional<FileViewController::PaneVolume> FileViewController::selectedPaneVo
     return std::nullopt;
 }
 
-void FileViewController::updateTooltips() {}
-
 void FileViewController::refreshTree(const QString&) {}
-
-void FileViewController::setImageBrowserMode(bool) {}
-
-void FileViewController::loadThumbnails() {}
-
-void FileViewController::updateThumbnailSize() {}

@@ -381,12 +381,3 @@ bool FileViewController::keyCommand(const KeyPress& key, qint64 cursor)
     }
     return true;
 }
-
-// --- Hooks of the later parts ----------------------------------------------------------
-
-void FileViewController::cmdToggleImageViewMode() {}
-
-qint64 FileViewController::numberOfThumbnailRows()
-{
-    return 0;
-}

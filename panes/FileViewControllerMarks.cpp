@@ -12,6 +12,7 @@
 #include "panes/FileListView.h"
 #include "platform/NativeName.h"
 #include "util/LevelIndicator.h"
+#include "panes/ImageBrowserView.h"
 #include "util/TextHelpers.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,17 @@ void FileViewController::selectIndexes(const std::optional<std::vector<qint64>>&
 
 void FileViewController::scrollToVisible(qint64 index)
 {
-    if (index < 0 || !fileView_)
+    if (index < 0)
+        return;
+    // A grid keeps one row of cells beyond the cursor in view.
+    if (ImageBrowserView* grid = activeGrid()) {
+        const qint64 columns = grid->numberOfColumns();
+        const auto [first, last] = grid->visibleItemIndexes();
+        if (first > index - columns || last < index + columns)
+            grid->scrollIndexToVisible(index);
+        return;
+    }
+    if (!fileView_)
         return;
     const auto [first, end] = fileView_->visibleRows();
     if (first <= index - kCursorMargin && index + kCursorMargin < end)
@@ -119,6 +130,10 @@ bool FileViewController::selectItem(const QString& fileName)
 
 qint64 FileViewController::numberOfShowItem()
 {
+    if (ImageBrowserView* grid = activeGrid()) {
+        const auto [first, last] = grid->visibleItemIndexes();
+        return first < 0 ? 0 : last - first + 1;
+    }
     if (!fileView_)
         return 0;
     const qint64 height = fileView_->height();
@@ -135,6 +150,8 @@ void FileViewController::setNeedsDisplay()
 {
     if (fileView_)
         fileView_->viewport()->update();
+    if (ImageBrowserView* grid = activeGrid())
+        grid->viewport()->update();
     markTallyChanged();
 }
 
@@ -198,6 +215,8 @@ void FileViewController::selectItems(const std::optional<QStringList>& masks)
     markTallyValid_ = true;
     if (fileView_)
         fileView_->viewport()->update();
+    if (ImageBrowserView* grid = activeGrid())
+        grid->viewport()->update();
     updateInfo();
 }
 

@@ -191,16 +191,6 @@ void FileViewController::imageBrowserCellWasDoubleClickedAtIndex(qint64 index)
 
 // --- Hooks of the later parts and the desktop ---------------------------------------------------
 
-QRect FileViewController::thumbnailItemFrame(qint64)
-{
-    return QRect();
-}
-
-QWidget* FileViewController::thumbnailView()
-{
-    return nullptr;
-}
-
 void FileViewController::workspaceOpenFile(const QString& path)
 {
     QString error;

@@ -131,15 +131,11 @@ QItemSelectionModel* FileViewController::listSelection()
     return listSelection_;
 }
 
-QWidget* FileViewController::currentView()
-{
-    return fileView();
-}
-
 FileListView* FileViewController::fileView()
 {
     if (!fileView_) {
         fileView_ = new FileListView(listModel(), listSelection(), this);
+        fileView_->mouse().setHandler(this);
         const int column = filelist::columnIndex(colSortBy());
         if (filelist::isSortColumn(column))
             fileView_->showSortIndicator(column, arColSortType_[size_t(column)]);

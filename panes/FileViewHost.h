@@ -10,6 +10,8 @@
 #include <QString>
 
 class FileViewController;
+class QMenu;
+class QMimeData;
 
 class FileViewHost {
 public:
@@ -40,6 +42,25 @@ public:
         (void)action;
         return false;
     }
+    // The own preview window follows the active view's cursor, shown or only
+    // placed again (showQuickLookSelectedItem:).
+    virtual void showQuickLookSelectedItem(bool show) { (void)show; }
+    // Dropped file names into a folder: a copy job (pasteFrom:target:), or
+    // links to them (pasteLinkFrom:target:). YES as the application answers.
+    virtual bool pasteFrom(const QMimeData* data, const QString& target)
+    {
+        (void)data;
+        (void)target;
+        return false;
+    }
+    virtual bool pasteLinkFrom(const QMimeData* data, const QString& target)
+    {
+        (void)data;
+        (void)target;
+        return false;
+    }
+    // The file lists' context menu (menuPopup); null without one.
+    virtual QMenu* menuPopup() const { return nullptr; }
     // The pane showing the view selects its previous (YES) or next tab
     // (selectNextTab: of that pane).
     virtual void selectNextTab(FileViewController* view, bool backwards)

@@ -108,6 +108,7 @@ void PaneController::reloadConfigAll()
     for (const auto& tab : tabs_) {
         FileViewController* view = tab->viewController();
         view->fileView()->applyTheme();
+        view->setupImageBrowserView();
         view->reloadData();
     }
 }

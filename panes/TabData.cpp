@@ -60,7 +60,8 @@ TabData::TabData(bool isProcessing, qint64, const QImage&)
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(viewController_->currentView(), 1);
+    layout->addWidget(viewController_->viewStack(), 1);
+    layout->addWidget(viewController_->thumbnailBar());
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(viewController_->infoBar(), 1);

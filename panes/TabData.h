@@ -60,7 +60,8 @@ public:
     TabFileView* viewController() const { return viewController_.get(); }
 
     // The tab view item's view: the widget that holds the file view's widgets
-    // (its list, and under it its status line and its own sort pop-up).
+    // (its list and its grid, one of them shown; under them the grid's bar,
+    // its status line and its own sort pop-up).
     QWidget* view() const { return view_; }
 
     QString label() const { return label_; }

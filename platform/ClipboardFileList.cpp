@@ -47,6 +47,20 @@ QStringList localFiles(const QList<QByteArray>& lines)
     return paths;
 }
 
+// Our array: the marker, anywhere in it, says cut and names no item.
+PastedFileList ownFileList(const QStringList& own)
+{
+    PastedFileList list;
+    const QString marker = QString::fromLatin1(cutMarkerPath);
+    for (const QString& path : own) {
+        if (path == marker)
+            list.cut = true;
+        else
+            list.paths.append(path);
+    }
+    return list;
+}
+
 } // namespace
 
 QByteArray encodePathArray(const QStringList& paths)
@@ -137,13 +151,7 @@ std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data)
     if (data->hasFormat(ownType))
         own = decodePathArray(data->data(ownType));
     if (own) {
-        const QString marker = QString::fromLatin1(cutMarkerPath);
-        for (const QString& path : *own) {
-            if (path == marker)
-                list.cut = true;
-            else
-                list.paths.append(path);
-        }
+        list = ownFileList(*own);
     } else if (data->hasFormat(uriListType)) {
         list.paths = localFiles(data->data(uriListType).split('\n'));
     } else if (data->hasFormat(desktopCopiedFilesType)) {
@@ -154,6 +162,27 @@ std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data)
         list.paths = localFiles(lines);
     }
     // A list of the marker alone names nothing to paste.
+    if (list.paths.isEmpty())
+        return std::nullopt;
+    return list;
+}
+
+std::optional<PastedFileList> fileListFromDrop(const QMimeData* data, bool fromThisProcess)
+{
+    if (!data)
+        return std::nullopt;
+    if (fromThisProcess) {
+        const QString ownType = QString::fromLatin1(fileListMimeType);
+        if (data->hasFormat(ownType))
+            if (std::optional<QStringList> own = decodePathArray(data->data(ownType))) {
+                PastedFileList list = ownFileList(*own);
+                if (list.paths.isEmpty())
+                    return std::nullopt;
+                return list;
+            }
+    }
+    PastedFileList list;
+    list.paths = localFiles(data->data(uriListType).split('\n'));
     if (list.paths.isEmpty())
         return std::nullopt;
     return list;

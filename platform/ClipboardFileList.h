@@ -45,6 +45,15 @@ struct PastedFileList {
 // offers neither, or the array is empty.
 std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data);
 
+// What a drop onto a list, the thumbnails or the folder tree offers. Our own
+// array counts only from a drag of this program (fromThisProcess: the drop
+// event names a source of ours), since any program may put our type on a
+// drag; its marker then says cut. From anywhere else only the local file URIs
+// of "text/uri-list" count: scheme "file", no host or "localhost", the path
+// percent-decoded to its bytes, absolute and without NUL; every other URI is
+// passed over, and such a drop is never a cut. Nothing when no path remains.
+std::optional<PastedFileList> fileListFromDrop(const QMimeData* data, bool fromThisProcess);
+
 // Our type's bytes: a binary property list of one array of strings (data
 // for the paths that are not UTF-8).
 QByteArray encodePathArray(const QStringList& paths);

@@ -83,12 +83,7 @@ QImage drawn(const IconName& name, const QSize& size)
             return picture.size() == size ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                           : resizeImageWithRatio(picture, size);
     }
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QSvgRenderer drawing(QStringLiteral(":/images/fileicon-%1.svg").arg(bundledDrawing(name)));
-    QPainter painter(&canvas);
-    drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return canvas;
+    return drawingOfKind(name, size);
 }
 
 QString lastComponent(const QString& path)
@@ -152,6 +147,16 @@ IconName forFileName(const QString& fileName)
     if (byTail.size() < kMaxTails)
         byTail.insert(tail, name);
     return name;
+}
+
+QImage drawingOfKind(const IconName& name, const QSize& size)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QSvgRenderer drawing(QStringLiteral(":/images/fileicon-%1.svg").arg(bundledDrawing(name)));
+    QPainter painter(&canvas);
+    drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return canvas;
 }
 
 IconName folder()

@@ -29,6 +29,10 @@ IconName package();
 // the table; null on another thread before the main thread has drawn it.
 QImage image(const IconName& name, const QSize& size);
 
+// Our own drawing of the icon's kind at the size, never the theme's: what a
+// worker draws where the main thread has drawn no icon. Any thread.
+QImage drawingOfKind(const IconName& name, const QSize& size);
+
 // Folders that count as files: one of the known bundle extensions, ignoring
 // case.
 bool isPackageName(const QString& name);

@@ -1,5 +1,6 @@
 #include "util/FilePreview.h"
 
+#include "platform/ThreadPriority.h"
 #include "platform/ThumbnailCache.h"
 #include "util/FileIcons.h"
 #include "util/ImageReading.h"
@@ -20,15 +21,24 @@ namespace filepreview {
 namespace {
 
 constexpr int kPoolSize = 4;
+// Thumbnails made for a request nobody waits for are written to the cache
+// once no request is queued; beyond this many waiting writes each is made at
+// once, so a long scroll holds no more pictures than these.
+constexpr qsizetype kMaxDeferredWrites = 64;
 
-// Shared by a waiting caller and the pool thread that serves it.
+// Shared by a waiting caller and the pool thread that serves it; a request
+// nobody waits for carries its hand-over instead.
 struct Request {
     QString path;
     QSize size;
     QImage result;
     bool done = false;
     bool givenUp = false;
+    std::function<void(const QImage&)> deliver;
 };
+
+// Below: the thumbnail of thumbnailOfFile.
+QImage makeThumbnail(const QString& path, const QSize& size, std::function<void()>* writeBack);
 
 class Pool {
 public:
@@ -39,8 +49,7 @@ public:
         if (stopped_)
             return false;
         queue_.push_back(request);
-        if (int(threads_.size()) < kPoolSize && idle_ == 0)
-            startThread();
+        startThreadIfNeeded();
         wake_.notify_one();
         return true;
     }
@@ -58,6 +67,25 @@ public:
         return request->done ? request->result : QImage();
     }
 
+    // Queues a request nobody waits for; NO once the pool has been stopped.
+    bool submitLater(const std::shared_ptr<Request>& request)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        if (stopped_)
+            return false;
+        later_.push_back(request);
+        startThreadIfNeeded();
+        wake_.notify_one();
+        return true;
+    }
+
+    void giveUp(const std::shared_ptr<Request>& request)
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        request->givenUp = true;
+        std::erase(later_, request);
+    }
+
     void stop(int timeoutMilliseconds)
     {
         std::vector<QThread*> threads;
@@ -65,6 +93,8 @@ public:
             std::unique_lock<std::mutex> locker(lock_);
             stopped_ = true;
             queue_.clear();
+            later_.clear();
+            writes_.clear();
             threads = threads_;
             wake_.notify_all();
         }
@@ -95,10 +125,27 @@ public:
         return int(threads_.size());
     }
 
+    int queuedCount()
+    {
+        std::unique_lock<std::mutex> locker(lock_);
+        return int(queue_.size() + later_.size());
+    }
+
 private:
+    // An idle thread counts until it has woken and taken its request, so a
+    // burst of requests starts as many threads as it needs, up to four.
+    void startThreadIfNeeded()
+    {
+        if (int(threads_.size()) < kPoolSize && qsizetype(queue_.size() + later_.size()) > idle_)
+            startThread();
+    }
+
     void startThread()
     {
-        QThread* thread = QThread::create([this] { serve(); });
+        QThread* thread = QThread::create([this] {
+            platform::lowerCurrentThreadPriority(kPoolNiceIncrement);
+            serve();
+        });
         thread->setObjectName(QStringLiteral("thumbnails"));
         threads_.push_back(thread);
         thread->start();
@@ -109,22 +156,61 @@ private:
         std::unique_lock<std::mutex> locker(lock_);
         for (;;) {
             ++idle_;
-            wake_.wait(locker, [this] { return stopped_ || !queue_.empty(); });
+            wake_.wait(locker,
+                       [this] { return stopped_ || !queue_.empty() || !later_.empty() || !writes_.empty(); });
             --idle_;
             if (stopped_)
                 return;
-            const std::shared_ptr<Request> request = queue_.front();
-            queue_.pop_front();
+            if (queue_.empty() && later_.empty()) {
+                const std::function<void()> write = std::move(writes_.front());
+                writes_.pop_front();
+                locker.unlock();
+                write();
+                locker.lock();
+                continue;
+            }
+            // A waiting caller gives up after half a second: its request goes
+            // first. Of the others the newest is what the user looks at now.
+            std::shared_ptr<Request> request;
+            if (!queue_.empty()) {
+                request = queue_.front();
+                queue_.pop_front();
+            } else {
+                request = later_.back();
+                later_.pop_back();
+            }
             const Source source = source_;
             locker.unlock();
+            // A caller waiting for its picture also waits for its write; the
+            // others see theirs before it is written.
+            std::function<void()> write;
             QImage picture = source ? source(request->path, request->size)
-                                    : thumbnailOfFile(request->path, request->size);
+                                    : makeThumbnail(request->path, request->size, request->deliver ? &write : nullptr);
             locker.lock();
-            if (!request->givenUp) {
-                request->result = std::move(picture);
-                request->done = true;
-                done_.notify_all();
+            if (write) {
+                if (writes_.size() < kMaxDeferredWrites) {
+                    writes_.push_back(std::move(write));
+                } else {
+                    locker.unlock();
+                    write();
+                    locker.lock();
+                }
             }
+            if (request->givenUp)
+                continue;
+            if (request->deliver) {
+                // Handed over outside the lock; a give-up from now on is too
+                // late and changes nothing.
+                const std::function<void(const QImage&)> deliver = std::move(request->deliver);
+                request->done = true;
+                locker.unlock();
+                deliver(picture);
+                locker.lock();
+                continue;
+            }
+            request->result = std::move(picture);
+            request->done = true;
+            done_.notify_all();
         }
     }
 
@@ -132,6 +218,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::deque<std::shared_ptr<Request>> queue_;
+    std::deque<std::shared_ptr<Request>> later_;
+    std::deque<std::function<void()>> writes_;
     std::vector<QThread*> threads_;
     int idle_ = 0;
     bool stopped_ = false;
@@ -152,16 +240,9 @@ bool isPictureName(const QString& path)
     return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/"));
 }
 
-} // namespace
-
-QImage fittedInto(const QImage& picture, const QSize& size)
-{
-    if (picture.width() <= size.width() && picture.height() <= size.height())
-        return picture;
-    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-QImage thumbnailOfFile(const QString& path, const QSize& size)
+// The thumbnail of thumbnailOfFile; a picture made from the file is written
+// to the cache at once, or, with writeBack, handed back as that write.
+QImage makeThumbnail(const QString& path, const QSize& size, std::function<void()>* writeBack)
 {
     ImageFileReader file(path);
     if (!file.isOpen() || size.isEmpty())
@@ -176,9 +257,40 @@ QImage thumbnailOfFile(const QString& path, const QSize& size)
         return QImage();
     const QSize box = classSize ? QSize(classSize, classSize) : size;
     QImage picture = file.readFitting(box);
-    if (!picture.isNull() && classSize)
-        platform::writeThumbnail(file.nativePath(), file.mtimeSeconds(), classSize, picture);
+    if (!picture.isNull() && classSize) {
+        const QByteArray native = file.nativePath();
+        const qint64 mtime = file.mtimeSeconds();
+        if (writeBack)
+            *writeBack = [native, mtime, classSize, picture] {
+                platform::writeThumbnail(native, mtime, classSize, picture);
+            };
+        else
+            platform::writeThumbnail(native, mtime, classSize, picture);
+    }
     return picture;
+}
+
+class PoolRequest : public ThumbnailRequest {
+public:
+    explicit PoolRequest(std::shared_ptr<Request> request) : request_(std::move(request)) {}
+    void giveUp() override { pool().giveUp(request_); }
+
+private:
+    std::shared_ptr<Request> request_;
+};
+
+} // namespace
+
+QImage fittedInto(const QImage& picture, const QSize& size)
+{
+    if (picture.width() <= size.width() && picture.height() <= size.height())
+        return picture;
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage thumbnailOfFile(const QString& path, const QSize& size)
+{
+    return makeThumbnail(path, size, nullptr);
 }
 
 QImage awaitThumbnail(const QString& path, const QSize& size, int waitMilliseconds)
@@ -189,6 +301,18 @@ QImage awaitThumbnail(const QString& path, const QSize& size, int waitMillisecon
     if (!pool().submit(request))
         return QImage();
     return pool().await(request, waitMilliseconds);
+}
+
+std::shared_ptr<ThumbnailRequest> requestThumbnail(const QString& path, const QSize& size,
+                                                   std::function<void(const QImage&)> done)
+{
+    auto request = std::make_shared<Request>();
+    request->path = path;
+    request->size = size;
+    request->deliver = std::move(done);
+    if (!pool().submitLater(request))
+        request->givenUp = true;
+    return std::make_shared<PoolRequest>(request);
 }
 
 void setSourceForTesting(Source source)
@@ -204,6 +328,11 @@ void stopThumbnailThreads(int timeoutMilliseconds)
 int threadCount()
 {
     return pool().threadCount();
+}
+
+int queuedCount()
+{
+    return pool().queuedCount();
 }
 
 } // namespace filepreview

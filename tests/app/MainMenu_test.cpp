@@ -7,6 +7,7 @@
 #include "model/MenuHotkeys.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -124,6 +125,38 @@ TEST_F(MainMenuTest, ShortcutsAreUniqueAndLeaveTheListsKeysAlone)
     }
     EXPECT_EQ(menuItemWithAction("cmdCopyTo:")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(menuItemWithAction("terminate:")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST_F(MainMenuTest, TheContextMenuTakesOverTheMainMenusItems)
+{
+    // One item per key: where the main menu has the command, the context
+    // menu shows that very item; compress and uncompress, which act elsewhere
+    // when chosen there, keep items of their own.
+    QHash<QString, QAction*> main;
+    for (QAction* item : ownItems(bar))
+        main.insert(item->objectName() + QLatin1Char('#') + QString::number(menuItemTag(item)), item);
+    int shared = 0;
+    for (QAction* item : allItems(outlets.menuPopup)) {
+        const QString name = item->objectName();
+        const QAction* own = main.value(name + QLatin1Char('#') + QString::number(menuItemTag(item)));
+        SCOPED_TRACE(name.toStdString());
+        if (name == QLatin1String("cmdCompress:") || name == QLatin1String("cmdUncompress:")) {
+            EXPECT_NE(item, own);
+            continue;
+        }
+        if (own && own->text() == item->text()) {
+            EXPECT_EQ(item, own);
+            ++shared;
+        }
+    }
+    EXPECT_GE(shared, 15);
+    QAction* copy = nullptr;
+    for (QAction* item : allItems(outlets.menuPopup))
+        if (item->objectName() == QLatin1String("copy:"))
+            copy = item;
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_EQ(triggered, QStringList{"copy:"});
 }
 
 TEST_F(MainMenuTest, DefaultHotkeysAreTheMenusOwnShortcuts)

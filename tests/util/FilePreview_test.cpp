@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <condition_variable>
 #include <mutex>
 #include <sys/stat.h>
@@ -227,6 +228,69 @@ TEST_F(Thumbnails, HangingFilesOccupyFourThreadsAtMost)
     // The pool serves again afterwards.
     const QString path = photo(tree, QStringLiteral("after.jpg"), Qt::red);
     EXPECT_FALSE(filepreview::awaitThumbnail(path, QSize(22, 22)).isNull());
+}
+
+// Requests nobody waits for (the grid's): after the waiting callers' ones, the
+// newest first, and one given up before its turn is never run or handed over.
+TEST_F(Thumbnails, RequestsNobodyWaitsForComeLastAndNewestFirst)
+{
+    // Four requests hold the four threads until their gates open, one by one.
+    std::mutex lock;
+    std::condition_variable changed;
+    int opened = 0;
+    std::atomic<int> held{0};
+    QStringList order;
+    filepreview::setSourceForTesting([&](const QString& path, const QSize&) {
+        std::unique_lock<std::mutex> locker(lock);
+        if (path.startsWith(QLatin1String("/block/"))) {
+            ++held;
+            const int gate = path.mid(7).toInt();
+            changed.wait(locker, [&] { return opened > gate; });
+            return QImage();
+        }
+        order << path;
+        return QImage();
+    });
+    QStringList delivered;
+    const auto request = [&](const QString& path) {
+        return filepreview::requestThumbnail(path, QSize(64, 64), [&, path](const QImage&) {
+            std::lock_guard<std::mutex> locker(lock);
+            delivered << path;
+        });
+    };
+    std::vector<std::shared_ptr<filepreview::ThumbnailRequest>> blockers;
+    for (int i = 0; i < 4; ++i)
+        blockers.push_back(request(QStringLiteral("/block/%1").arg(i)));
+    ASSERT_TRUE(waitFor([&] { return held.load() == 4; }));
+
+    const auto first = request(QStringLiteral("/grid/first"));
+    const auto dropped = request(QStringLiteral("/grid/dropped"));
+    const auto newest = request(QStringLiteral("/grid/newest"));
+    dropped->giveUp();
+    std::thread waiting([] { filepreview::awaitThumbnail(QStringLiteral("/waited"), QSize(64, 64), 5000); });
+    ASSERT_TRUE(waitFor([] { return filepreview::queuedCount() == 3; }));
+    // One thread comes free and takes the queue in its order.
+    {
+        std::lock_guard<std::mutex> locker(lock);
+        opened = 1;
+        changed.notify_all();
+    }
+    waiting.join();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> locker(lock);
+        return order.size() == 3;
+    }));
+    {
+        std::lock_guard<std::mutex> locker(lock);
+        opened = 4;
+        changed.notify_all();
+    }
+    filepreview::stopThumbnailThreads();
+    filepreview::setSourceForTesting({});
+    EXPECT_EQ(order, (QStringList{"/waited", "/grid/newest", "/grid/first"}));
+    EXPECT_TRUE(delivered.contains(QStringLiteral("/grid/first")));
+    EXPECT_TRUE(delivered.contains(QStringLiteral("/grid/newest")));
+    EXPECT_FALSE(delivered.contains(QStringLiteral("/grid/dropped")));
 }
 
 } // namespace
