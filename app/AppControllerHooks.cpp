@@ -1,15 +1,11 @@
-// Calls from the shell into parts that are built later: the folder tree, the
-// toolbar's gauges and the drawing of its job indicator, the file-job
-// animation, the compare job, the Open With builder, the preview window and
+// Calls from the shell into parts that are built later: the layout of the
+// panes and the tree, the toolbar's gauges and the drawing of its job
+// indicator, the file-job animation, the compare job, the Open With builder,
 // the thumbnail cache, the update check and the recommendation panel. Each
 // does what a missing part would do: nothing.
 #include "app/AppController.h"
 
 void AppController::reloadPanes(bool) {}
-
-void AppController::initSync() {}
-
-void AppController::reloadTreeConfig() {}
 
 void AppController::checkNewerVersion(bool) {}
 
@@ -23,19 +19,6 @@ void AppController::updateMemInfo() {}
 
 void AppController::reloadOpenWithApps() {}
 
-void AppController::showQuickLookSelectedItem(bool) {}
-
-void AppController::closeQuickLook() {}
-
-void AppController::showQuickLookPath(const QString&, QWidget*) {}
-
-void AppController::setQuickLookItemPath(const QString&) {}
-
-void AppController::hideQuickLook() {}
-bool AppController::isQuickLookVisible() const { return false; }
-
-void AppController::swapQuickLookPanel() {}
-
 void AppController::resetThumbnailCache() {}
 
 void AppController::selectToolbarItemForView(bool) {}
@@ -43,7 +26,5 @@ void AppController::selectToolbarItemForView(bool) {}
 void AppController::showFileJobTools(bool) {}
 
 void AppController::cmdChangeFileJobAniImage(QObject*) {}
-
-void AppController::refreshTreeFolder(const QString&) {}
 
 void AppController::cmdCompare(QObject*) {}

@@ -73,6 +73,8 @@ public:
         controller_->performCommand(action, sender);
     }
     void doFileWork(int jobType) override { controller_->doFileWork(jobType); }
+    bool isQuickLookVisible() const override { return controller_->isQuickLookVisible(); }
+    void refreshTree(const QString& path) override { controller_->refreshTreeFolder(path); }
     void selectNextTab(FileViewController* view, bool backwards) override
     {
         for (PaneAccess* pane : {controller_->leftPane.get(), controller_->rightPane.get()})

@@ -5,6 +5,8 @@
 // that does nothing: no cursor, no change.
 #include "panes/FileViewController.h"
 
+#include "panes/FileViewHost.h"
+
 void FileViewController::processingTab(bool) {}
 
 void FileViewController::repaintProcessingTab() {}
@@ -22,7 +24,7 @@ std::optional<FileViewController::PaneVolume> FileViewController::selectedPaneVo
 
 void FileViewController::updateTooltips() {}
 
-void FileViewController::refreshTree(const QString&) {}
+void FileViewController::refreshTree(const QString& path) { fileViewHost()->refreshTree(path); }
 
 void FileViewController::setImageBrowserMode(bool) {}
 

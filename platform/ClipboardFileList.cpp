@@ -1,5 +1,6 @@
 #include "platform/ClipboardFileList.h"
 
+#include "platform/NativeName.h"
 #include "platform/PlistBinaryCheck.h"
 
 #include <QList>
@@ -54,7 +55,53 @@ QList<QUrl> desktopCopiedFileUrls(const QByteArray& bytes)
     return urls;
 }
 
+// The path of a local file URI as native bytes, or nothing for any other
+// URI: another scheme, a remote host, a relative path or one holding NUL.
+std::optional<QString> localPathOfUri(QByteArray uri)
+{
+    if (uri.size() < 5 || qstrnicmp(uri.constData(), "file:", 5) != 0)
+        return std::nullopt;
+    QByteArray rest = uri.mid(5);
+    if (rest.startsWith("//")) {
+        const qsizetype slash = rest.indexOf('/', 2);
+        if (slash < 0)
+            return std::nullopt;
+        const QByteArray host = rest.mid(2, slash - 2);
+        if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        rest = rest.mid(slash);
+    }
+    // A query or fragment is no part of a file's path.
+    const qsizetype end = rest.indexOf('#');
+    if (end >= 0)
+        rest.truncate(end);
+    const QByteArray path = QByteArray::fromPercentEncoding(rest);
+    if (!path.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    return fromNative(path);
+}
+
 } // namespace
+
+std::optional<PastedFileList> fileListFromDrop(const QMimeData* data, bool fromThisProcess)
+{
+    if (!data)
+        return std::nullopt;
+    // A drag of this process carries what the clipboard would.
+    if (fromThisProcess && data->hasFormat(QString::fromLatin1(fileListMimeType)))
+        return fileListFromMimeData(data);
+    PastedFileList list;
+    for (QByteArray line : data->data(uriListType).split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (std::optional<QString> path = localPathOfUri(line))
+            list.paths.append(*path);
+    }
+    if (list.paths.isEmpty())
+        return std::nullopt;
+    return list;
+}
 
 QByteArray encodePathArray(const QStringList& paths)
 {

@@ -43,6 +43,12 @@ struct PastedFileList {
 // offers neither, or the array is empty.
 std::optional<PastedFileList> fileListFromMimeData(const QMimeData* data);
 
+// What a drop offers: our own array only when the drag comes from this
+// process; from anywhere else only the local files of its "text/uri-list"
+// (scheme "file", no host or "localhost", percent-decoded to the path's
+// bytes, absolute, without NUL), never a cut. Nothing when no item is left.
+std::optional<PastedFileList> fileListFromDrop(const QMimeData* data, bool fromThisProcess);
+
 // Our type's bytes: a binary property list of one array of strings.
 QByteArray encodePathArray(const QStringList& paths);
 // Nothing when the bytes are not such a list (any other element type, a
