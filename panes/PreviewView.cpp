@@ -278,9 +278,15 @@ void PreviewView::request()
     const quint64 generation = ++*generation_;
     if (path_.isEmpty()) {
         loading_ = false;
+        waitingForSize_ = false;
         return;
     }
     loading_ = true;
+    // A picture is read at the size it shows at, known once the view is laid
+    // out on screen.
+    waitingForSize_ = !isVisible();
+    if (waitingForSize_)
+        return;
     loadedBox_ = deviceBox();
     const QString path = path_;
     const QSize box = loadedBox_;
@@ -336,13 +342,23 @@ void PreviewView::showContent(quint64 generation, Content content)
 void PreviewView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // A picture read smaller than the file holds it is read again when the
-    // view has grown past it.
-    if (content_.kind == Content::Kind::Picture && content_.reduced) {
-        const QSize box = deviceBox();
-        if (box.width() > loadedBox_.width() || box.height() > loadedBox_.height())
-            request();
+    if (waitingForSize_ && isVisible()) {
+        request();
+        return;
     }
+    // A picture read smaller than the file holds it (or still being read
+    // for a smaller view) is read again when the view has grown past it.
+    const bool mayGrow = (content_.kind == Content::Kind::Picture && content_.reduced) || loading_;
+    const QSize box = deviceBox();
+    if (mayGrow && (box.width() > loadedBox_.width() || box.height() > loadedBox_.height()))
+        request();
+}
+
+void PreviewView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (waitingForSize_)
+        request();
 }
 
 void PreviewView::paintEvent(QPaintEvent*)

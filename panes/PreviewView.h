@@ -85,6 +85,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void request();
@@ -94,6 +95,7 @@ private:
     QString path_;
     previewcontent::Content content_;
     bool loading_ = false;
+    bool waitingForSize_ = false;
     QSize loadedBox_;
     std::shared_ptr<std::atomic<quint64>> generation_;
     std::unique_ptr<QThreadPool> workers_;

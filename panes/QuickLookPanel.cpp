@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,7 +50,17 @@ QIcon invertedIcon(const char* image)
     if (drawing.isNull())
         return QIcon();
     drawing = drawing.scaled(2 * kButtonIconSide, 2 * kButtonIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return QIcon(QPixmap::fromImage(invertImage(drawing)));
+    const QImage shown = invertImage(drawing);
+    QIcon icon(QPixmap::fromImage(shown));
+    // Disabled tools fade into the bar.
+    QImage faded(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.3);
+    painter.drawImage(0, 0, shown);
+    painter.end();
+    icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace

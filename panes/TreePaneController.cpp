@@ -17,13 +17,30 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMutex>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
 namespace {
 
 constexpr int kPassIntervalMs = 500;
+
+// A row out of sight comes to the middle, where what lies around it shows;
+// a deep row's name, far to the right in the narrow tree, comes into view
+// too, not only its line.
+void scrollRowIntoView(QTreeView* tree, const QModelIndex& index)
+{
+    const QRect row = tree->visualRect(index);
+    const QRect room = tree->viewport()->rect();
+    if (row.top() < 0 || row.bottom() > room.bottom())
+        tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    QScrollBar* sideways = tree->horizontalScrollBar();
+    const int left = tree->visualRect(index).left();
+    if (left < 0 || left > room.width() * 2 / 3)
+        sideways->setValue(sideways->value() + left - tree->indentation());
+}
 
 } // namespace
 
@@ -327,7 +344,12 @@ void TreePaneContoller::selectItem(DirData* node)
     const QModelIndex index = model_->indexForNode(node);
     treeView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                            | QItemSelectionModel::Rows);
-    treeView_->scrollTo(index);
+    // The column takes its new width (and the sideways scroll bar its place)
+    // only at the next layout; the row is brought into view after it.
+    QTimer::singleShot(0, treeView_, [tree = treeView_, row = QPersistentModelIndex(index)] {
+        if (tree && row.isValid())
+            scrollRowIntoView(tree, row);
+    });
 }
 
 // --- The outline's actions -------------------------------------------------------------------
