@@ -157,6 +157,9 @@ TreePaneContoller::TreePaneContoller(TreePaneHost* host, DirData* root, QObject*
     model_->readNode(model_->root());
     treeView_->expand(top);
     threadSync_ = std::make_unique<SyncThread>(sync_, this);
+    // The name the thread shows to the system (its comm), so that its wake-ups
+    // can be counted from outside.
+    threadSync_->setObjectName(QStringLiteral("TreeSync"));
 }
 
 TreePaneContoller::~TreePaneContoller()
