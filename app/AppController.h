@@ -11,8 +11,11 @@
 // the job list), AppControllerRename.cpp (rename, new folder, new document
 // and alias), AppControllerNavigation.cpp (moving between folders and tabs,
 // the bookmark commands and the disk monitor), AppControllerNetwork.cpp
-// (connect to server) and AppControllerHooks.cpp (calls into parts built
-// later).
+// (connect to server), AppControllerCompare.cpp, AppControllerCompress.cpp
+// (zip and unzip), AppControllerAttributes.cpp (dates, owners, permissions),
+// AppControllerToolbar.cpp (the toolbar, its gauges and the job indicator),
+// AppControllerUpdate.cpp (the update check and the recommendation panel) and
+// AppControllerHooks.cpp (calls into parts built later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"
@@ -33,6 +36,12 @@
 
 class Action;
 class ActionPanel;
+class ActionProgress;
+class CpuLoadMeter;
+class LevelIndicator;
+class QMouseEvent;
+class Toolbar;
+class ToolbarItem;
 class FileViewController;
 class FunctionKeyBar;
 class MainWindow;
@@ -193,8 +202,24 @@ public:
     void cmdMoveTo(QObject* sender);
     void cmdTrash(QObject* sender);
     void cmdEmptyTrash(QObject* sender);
-    // The compare job comes later; validation keeps it disabled until then.
+    // A compare job of the selected file with the opposite pane's
+    // (AppControllerCompare.cpp).
     void cmdCompare(QObject* sender);
+
+    // --- Archives and attributes (AppControllerCompress.cpp,
+    // AppControllerAttributes.cpp) ----------------------------------------------
+
+    // zip of the selection in the console: into the opposite pane's folder
+    // from the main menu's item and the function-key button, else into the
+    // active folder. A lone archive is unpacked instead.
+    void cmdCompress(QObject* sender);
+    void cmdCompress2(QObject* sender);
+    // unzip of the selected archive: into a folder asked for from the main
+    // menu's item, else into a new folder beside it.
+    void cmdUncompress(QObject* sender);
+    void cmdSetDateTime(QObject* sender);
+    void cmdChangeOwnership(QObject* sender);
+    void cmdChangePermission(QObject* sender);
 
     // --- Rename, new folder, new document and alias (AppControllerRename.cpp) --
 
@@ -256,6 +281,36 @@ public:
     bool needToShowFileJobTools() const;
     const FileJobIndicatorState& fileJobIndicator() const { return fileJobIndicator_; }
 
+    // --- Toolbar, gauges and the job indicator (AppControllerToolbar.cpp) ---------
+
+    // The toolbar's delegate: a new item for the identifier, null for none.
+    ToolbarItem* toolbarItemForItemIdentifier(const QString& identifier, bool willBeInsertedIntoToolbar);
+    // An image item whose label, palette label and tool tip are the identifier.
+    ToolbarItem* createToolbarItem(const QString& identifier, const QString& image);
+    Toolbar* mainToolbar() const;
+    // The timer's work: the two gauges, then updateFileJobIndicator.
+    void updateCpuInfo();
+    void updateMemInfo();
+    // Inserts the job indicator's item before the last flexible space (first
+    // without one), or removes it.
+    void showFileJobTools(bool show);
+    // A click on the toolbar's job bar.
+    void ActionProgress_mouseClicked(QMouseEvent* event);
+    // Back or Next by the sender's "selectedSegment" (0 Back).
+    void cmdNavigate(QObject* sender);
+
+    // --- Update check (AppControllerUpdate.cpp) ----------------------------------
+
+    void cmdCheckUpdate(QObject* sender);
+    // Asks the release server in the background; manual checks report every
+    // outcome, the silent one only a newer release. Nothing when sandboxed.
+    void checkNewerVersion(bool manual);
+    // The box of a requested check's outcome: 1 nothing received, 2 no
+    // version, 4 not newer.
+    void postCheckVersion(int code);
+    // Asks whether to look at the newer release; Yes opens the product page.
+    void notifyNewVersionReleased();
+
     // --- Fields --------------------------------------------------------------------
 
     MainWindow* window = nullptr;
@@ -287,6 +342,11 @@ public:
     QPointer<QThread> threadInfoFinder;
     QList<ActionPanel*> listFileJobWindows;
     QList<QWidget*> listFileInfoWindows;
+    LevelIndicator* memLevel = nullptr;
+    LevelIndicator* cpuLevel = nullptr;
+    // The toolbar's job bar, shown in the item progressToolItem (the last made).
+    ActionProgress* fileJobIndicatorBar = nullptr;
+    QPointer<ToolbarItem> progressToolItem;
 
     FunctionKeyBar* functionKeyBar() const { return functionKeyBar_; }
     FileViewAccess* fileViews() const { return fileViews_.get(); }
@@ -325,13 +385,9 @@ private:
     void initSync();
     void reloadTreeConfig();
     bool treeTakesCommand(const QString& action) const;
-    void checkNewerVersion(bool manual);
     void checkAndShowAdPanel();
-    void updateCpuInfo();
-    void updateMemInfo();
     void reloadOpenWithApps();
     void selectToolbarItemForView(bool thumbnailMode);
-    void showFileJobTools(bool show);
     void cmdChangeFileJobAniImage(QObject* sender);
     void refreshTreeFolder(const QString& folder);
     void resetThumbnailCache();
@@ -346,6 +402,9 @@ private:
     PreviewState& previewState();
     void installJobHosts();
     void uninstallJobHosts();
+    void setUpToolbar();
+    // The job bar's value and its item's label from fileJobIndicator_.
+    void applyFileJobIndicator();
 
     PanesFactory panes_;
     std::unique_ptr<FileViewAccess> fileViews_;
@@ -363,6 +422,8 @@ private:
     std::shared_ptr<FileViewHostBridge> fileViewHost_;
     FileJobIndicatorState fileJobIndicator_;
     BringAllClickCounter bringAllClicks_;
+    std::unique_ptr<Toolbar> toolbar_;
+    std::unique_ptr<CpuLoadMeter> cpuMeter_;
     RefreshPressCounter refreshPresses_;
     std::unique_ptr<platform::MountMonitor> mountMonitor_;
     QPointer<QThread> emptyTrashThread_;

@@ -13,6 +13,7 @@
 #include "jobs/JobShell.h"
 #include "panes/FileViewController.h"
 #include "panes/FileViewHost.h"
+#include "panes/FolderWatcher.h"
 #include "platform/Trash.h"
 #include "util/MessageBox.h"
 
@@ -56,6 +57,7 @@ class AppController::JobShellBridge : public JobShell {
 public:
     explicit JobShellBridge(AppController* controller) : controller_(controller) {}
     void updateTabViewPath(const QString& folder) override { controller_->updateTabViewPath(folder); }
+    void refreshViewsMonitoringPath(const QString& folder) override { ::refreshViewsMonitoringPath(folder); }
     void refreshTreeFolder(const QString& folder) override { controller_->refreshTreeFolder(folder); }
     void openPathAtAnotherPane(const QString& folder) override { controller_->openPathAtAnotherPane(folder); }
     void changeFileJobAniImage() override { controller_->cmdChangeFileJobAniImage(nullptr); }
@@ -298,4 +300,5 @@ void AppController::updateFileJobIndicator()
         facts.append({panel->percentOfJob(), panel->parentWindow() == mainWindow});
     fileJobIndicator_ = fileJobIndicatorState(facts);
     showFileJobTools(fileJobIndicator_.shown);
+    applyFileJobIndicator();
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QUrl>
@@ -41,7 +42,9 @@ void AppController::trackFocus(QWidget* old, QWidget* now)
         if (FileViewController* view = fileViews_->fileViewOfWidget(old))
             lastFileView = view;
     if (qobject_cast<QMenuBar*>(now)) {
-        if (old && !qobject_cast<QMenuBar*>(old))
+        // Walking from an open menu back to the bar is still the same walk:
+        // the view that had the focus before it stays the one meant.
+        if (old && !qobject_cast<QMenuBar*>(old) && !qobject_cast<QMenu*>(old))
             focusBeforeMenuBar_ = old;
     }
     scheduleValidation();

@@ -3,6 +3,9 @@
 
 #include "app/FunctionKeyBar.h"
 #include "app/MainWindow.h"
+#include "app/Toolbar.h"
+#include "app/ToolbarGauges.h"
+#include "app/ToolbarItems.h"
 #include "jobs/ActionPanel.h"
 #include "jobs/CopyRoutines.h"
 #include "jobs/JobPanelRegistry.h"
@@ -119,6 +122,7 @@ void AppController::initialize()
         else
             *appColorFont = ColorFont(dark ? ThemeAppearance::Dark : ThemeAppearance::Light);
     }
+    computeToolbarLabels();
     setVolumePathsByTag({});
 }
 
@@ -213,6 +217,7 @@ void AppController::awakeFromNib()
     createTreePane();
     layOutPanes();
     reloadPanes(isSandboxed() ? false : appSettings->isShowingTree());
+    setUpToolbar();
     initDiskMonitor();
 
     timer_.setInterval(gaugeIntervalMs);

@@ -3,6 +3,7 @@
 
 #include "app/FunctionKeyBar.h"
 #include "app/MainWindow.h"
+#include "app/Toolbar.h"
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
@@ -73,6 +74,16 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdAddBookmark:"), &AppController::cmdAddBookmark},
         {QStringLiteral("cmdEditBookmark:"), &AppController::cmdEditBookmark},
         {QStringLiteral("cmdView:"), &AppController::cmdView},
+        {QStringLiteral("cmdCheckUpdate:"), &AppController::cmdCheckUpdate},
+        {QStringLiteral("cmdShowMoreApps:"), &AppController::cmdShowMoreApps},
+        {QStringLiteral("cmdNavigate:"), &AppController::cmdNavigate},
+        {QStringLiteral("cmdCompare:"), &AppController::cmdCompare},
+        {QStringLiteral("cmdCompress:"), &AppController::cmdCompress},
+        {QStringLiteral("cmdCompress2:"), &AppController::cmdCompress2},
+        {QStringLiteral("cmdUncompress:"), &AppController::cmdUncompress},
+        {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
+        {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
+        {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
     };
     return handlers;
 }
@@ -253,6 +264,8 @@ void AppController::validatePass(bool forMenu)
     if (outlets_.menuPopup)
         collectMenuActions(outlets_.menuPopup, items);
     items.append(commandActions_.values());
+    if (toolbar_)
+        items.append(toolbar_->commandActions());
     for (QAction* item : items)
         applyValidation(item, context, forMenu);
 }

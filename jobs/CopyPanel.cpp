@@ -8,6 +8,7 @@
 #include "model/Volumes.h"
 #include "platform/MountTable.h"
 #include "util/FolderChooser.h"
+#include "util/MaskCombo.h"
 #include "util/MessageBox.h"
 #include "util/PathHelpers.h"
 #include "util/TextHelpers.h"
@@ -36,7 +37,6 @@ using pathtext::lastComponent;
 
 constexpr int kMenuIconSide = 22;
 constexpr int kPictureSide = 64;
-constexpr int kMaskListLimit = 11;
 const char* const kAnyFile = "*.*";
 
 QString parentOf(const QString& path)
@@ -287,12 +287,7 @@ void CopyPanel::done(int)
 
 void CopyPanel::addCombo(const QString& text)
 {
-    for (int i = 0; i < comboFilter_->count(); ++i)
-        if (comboFilter_->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return;
-    comboFilter_->insertItem(0, text);
-    if (comboFilter_->count() >= kMaskListLimit)
-        comboFilter_->removeItem(comboFilter_->count() - 1);
+    addToMaskCombo(comboFilter_, text);
 }
 
 bool CopyPanel::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // What the job windows ask of the application shell beyond its job list:
-// refreshing the views of a folder a job changed, showing a folder in the
-// other pane, and switching the file-job animation. The shell installs its
+// refreshing the views of a folder a job or a command changed, showing a
+// folder in the other pane, and switching the file-job animation. The shell installs its
 // own at start-up; until then (and in tests of the jobs layer) the
 // do-nothing one answers. Main thread only.
 #include <QString>
@@ -12,6 +12,9 @@ public:
 
     // Reloads every file view showing the folder (updateTabViewPath:).
     virtual void updateTabViewPath(const QString& folder) {}
+    // Every view watching the folder reloads after its usual short delay
+    // (refreshViewsMonitoringPath); the console asks for it after a command.
+    virtual void refreshViewsMonitoringPath(const QString& folder) {}
     // The folder tree, when shown, re-reads the folder.
     virtual void refreshTreeFolder(const QString& folder) {}
     // The opposite pane's current view shows the folder (openPathAtAnotherPane:).

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -87,6 +89,20 @@ TEST_F(AppControllerRoutingTest, TheTreeActsOnTheListThatLastHadTheFocus)
         focus(&tree);
         EXPECT_EQ(controller->fileViewController(), pane->tabs.at(0).get());
     }
+}
+
+TEST_F(AppControllerRoutingTest, WalkingTheMenusKeepsTheListThatHadTheFocus)
+{
+    focus(left->lists.at(0));
+    QMenuBar* bar = controller->window->menuBar();
+    QMenu* menu = bar->actions().first()->menu();
+    bar->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(waitFor([&] { return controller->window->focusWidget() == bar; }));
+    // The bar, an open menu and back to the bar, as the keyboard walks them.
+    Q_EMIT qApp->focusChanged(left->lists.at(0), bar);
+    Q_EMIT qApp->focusChanged(bar, menu);
+    Q_EMIT qApp->focusChanged(menu, bar);
+    EXPECT_EQ(controller->fileViewController(), left->tabs.at(0).get());
 }
 
 TEST_F(AppControllerRoutingTest, OppositeViewAndPanes)

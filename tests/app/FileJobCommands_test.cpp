@@ -2,7 +2,7 @@
 // Delete key) on the marked items, Ctrl+C, Ctrl+X and Ctrl+V between and
 // within the panes, paste as aliases and emptying the Trash, with the real
 // dialog, questions and job panels over real temporary folders.
-#include "FakePanes.h"
+#include "CommandFixture.h"
 #include "support/MessageBoxAnswerer.h"
 
 #include "app/MainWindow.h"
@@ -73,74 +73,12 @@ private:
     QList<QPointer<CopyPanel>> answered_;
 };
 
-class FileJobCommandsTest : public ::testing::Test {
+class FileJobCommandsTest : public CommandFixture {
 protected:
     void SetUp() override
     {
-        setJobNotificationSinkForTesting([](const JobNotification&) {});
-        setSleepInhibitorForTesting({[] { return std::optional<quint32>(1); }, [](quint32) { return true; }});
-        setFailureLogOpenerForTesting([this](const QString& path) {
-            openedLogs << path;
-            return true;
-        });
-        AppController::initialize();
-        controller = std::make_unique<AppController>(fakes.factory());
-        controller->awakeFromNib();
-        controller->window->show();
-        controller->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
+        CommandFixture::SetUp();
         QGuiApplication::clipboard()->clear();
-    }
-
-    void TearDown() override
-    {
-        // Every job ends before the controller goes.
-        EXPECT_TRUE(jobsEnded());
-        controller.reset();
-        setJobNotificationSinkForTesting({});
-        setSleepInhibitorForTesting({});
-        setFailureLogOpenerForTesting({});
-    }
-
-    FileViewController* leftView() const { return fakes.left->tabs.at(0).get(); }
-    FileViewController* rightView() const { return fakes.right->tabs.at(0).get(); }
-
-    // The panes show the folders; the left list has the focus.
-    void showFolders(const QString& left, const QString& right)
-    {
-        ASSERT_TRUE(leftView()->chDir(left));
-        ASSERT_TRUE(rightView()->chDir(right));
-        focus(fakes.left->lists.at(0));
-    }
-
-    // A job panel or a dialog took the activation; the commands act on the
-    // main window's list.
-    void focus(QWidget* list)
-    {
-        controller->window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
-        list->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list; }));
-    }
-
-    // Marks the named rows of the view (reloading it first, as its watch
-    // would) and puts the cursor on the first.
-    void mark(FileViewController* view, const QStringList& names)
-    {
-        ASSERT_TRUE(view->chDir(QString()));
-        std::vector<std::shared_ptr<FileData>> selection;
-        qint64 cursor = -1;
-        const FileViewController::Rows& rows = view->listFiles();
-        for (const QString& name : names)
-            for (size_t row = 0; row < rows.size(); ++row)
-                if (rows[row]->getFileName() == name) {
-                    selection.push_back(rows[row]);
-                    if (cursor < 0)
-                        cursor = qint64(row);
-                }
-        ASSERT_EQ(selection.size(), size_t(names.size()));
-        fakes.views->selections[view] = selection;
-        fakes.views->cursors[view] = cursor;
     }
 
     bool jobsEnded() { return waitFor([&] { return controller->listFileJobWindows.isEmpty(); }, jobTimeoutMs); }
@@ -155,9 +93,6 @@ protected:
     static QString trashFiles() { return qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files"; }
     static QString trashInfo() { return qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/info"; }
 
-    FakePanesFactory fakes;
-    std::unique_ptr<AppController> controller;
-    QStringList openedLogs;
 };
 
 using Snapshot = QMap<QString, QByteArray>;
@@ -596,11 +531,11 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
 TEST_F(FileJobCommandsTest, CommandsOfLaterWorkStayDisabled)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
-                               "cmdBringAllFileJobs:", "cmdMakeNewDir:"}) {
+                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(AppController::isCommandAvailable(action));
     }
-    for (const char* action : {"cmdCompare:"}) {
+    for (const char* action : {"cmdPreferences:"}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(AppController::isCommandAvailable(action));
     }

@@ -426,3 +426,29 @@ def names(session, table):
     hs = session.headers(table)
     col = hs.index("Name")
     return [r[col] for r in session.rows(table)]
+
+
+def choose_menu_item(session, frame, menu, label, timeout=10):
+    """Open the main menu `menu` by its Alt key and choose the first item whose name starts with
+    label, by keyboard: the menu opens on its first enabled item and Down walks the enabled ones.
+    Fails when the item is missing or disabled."""
+    import pyatspi
+    bar = wait_for("the menu bar", lambda: next(iter(session.walk(
+        frame, lambda n: n.getRoleName() == "menu bar")), None), timeout)
+    title = next(bar.getChildAtIndex(i) for i in range(bar.childCount)
+                 if bar.getChildAtIndex(i).name.replace("&", "") == menu)
+    session.key("alt+" + menu[0].lower())
+
+    def enabled_items():
+        # The title's one child is the menu itself; its children are the items.
+        popup = title.getChildAtIndex(0)
+        items = [popup.getChildAtIndex(i) for i in range(popup.childCount)] if popup else []
+        items = [n for n in items if n is not None and n.getRoleName() == "menu item"]
+        if not any(n.getState().contains(pyatspi.STATE_SHOWING) for n in items):
+            return None
+        return [n.name for n in items if n.getState().contains(pyatspi.STATE_ENABLED)]
+
+    names_now = wait_for("the %s menu to open" % menu, enabled_items, timeout)
+    index = next((i for i, n in enumerate(names_now) if n.startswith(label)), None)
+    assert index is not None, "%r is not an enabled item of %s: %r" % (label, menu, names_now)
+    session.key(*(["Down"] * index), "Return")
