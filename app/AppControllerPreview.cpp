@@ -3,6 +3,8 @@
 #include "app/AppController.h"
 
 #include "app/MainWindow.h"
+#include "dialogs/FormatPanel.h"
+#include "dialogs/ResizePanel.h"
 #include "dialogs/SearchPanel.h"
 #include "dialogs/SearchResultModel.h"
 #include "panes/FileCaches.h"
@@ -20,6 +22,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTimer>
 
@@ -42,12 +45,43 @@ QRect visibleRectInWindow(const QWidget* widget, const QWidget* window)
 
 } // namespace
 
+// The dialog over the preview window, which is no window of its own.
+void centreOver(QWidget* dialog, const QWidget* over)
+{
+    if (over && over->isVisible())
+        dialog->move(centeredOrigin(QRect(over->mapToGlobal(QPoint(0, 0)), over->size()),
+                                    dialog->frameGeometry().size()));
+}
+
 // What the preview window asks of the shell.
 class QuickLookBridge : public QuickLookHost {
 public:
     explicit QuickLookBridge(AppController* controller) : controller_(controller) {}
     FileViewController* fileViewController() override { return controller_->fileViewController(); }
     void showQuickLookSelectedItem(bool show) override { controller_->showQuickLookSelectedItem(show); }
+
+    bool hasImageDialogs() const override { return true; }
+    std::optional<ResizeChoice> runResizePanel(QWidget* over, qint64 widthSrc, qint64 heightSrc) override
+    {
+        ResizePanel panel(mainWindow);
+        panel.widthSrc = widthSrc;
+        panel.heightSrc = heightSrc;
+        panel.showWindow();
+        centreOver(&panel, over);
+        if (panel.runModalForWindow() != 1)
+            return std::nullopt;
+        return ResizeChoice{panel.radioPercentage->isChecked(), panel.percentageValue(), panel.widthValue(),
+                            panel.heightValue()};
+    }
+    std::optional<qint64> runFormatPanel(QWidget* over) override
+    {
+        FormatPanel panel(mainWindow);
+        panel.showWindow();
+        centreOver(&panel, over);
+        if (panel.runModalForWindow() != 1)
+            return std::nullopt;
+        return panel.typeFormat;
+    }
 
 private:
     AppController* controller_;

@@ -47,8 +47,8 @@ public:
     virtual FileViewController* fileViewController() { return nullptr; }
     // The preview window for the active view's cursor item.
     virtual void showQuickLookSelectedItem(bool show) { (void)show; }
-    // The image size and format dialogs, run modally over the window. Until
-    // the application has them, the two tools stay disabled.
+    // The image size and format dialogs, run modally over the window; a host
+    // without them keeps the two tools disabled.
     virtual bool hasImageDialogs() const { return false; }
     virtual std::optional<ResizeChoice> runResizePanel(QWidget* over, qint64 widthSrc, qint64 heightSrc)
     {

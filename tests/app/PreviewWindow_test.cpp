@@ -3,6 +3,9 @@
 // size and a swap of the panes, shows a folder's cached preview, and the
 // floating panel of another window moves the list's cursor by its keys.
 #include "RealWindow.h"
+#include "support/ModalHelpers.h"
+
+#include "dialogs/ResizePanel.h"
 
 #include "panes/FileCaches.h"
 #include "panes/PreviewPanelWindow.h"
@@ -13,6 +16,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -135,6 +141,28 @@ TEST_F(PreviewWindowTest, ClosingEmptiesTheWindowExceptDuringASwap)
     controller->performCommand("cmdView:", nullptr);
     QTest::keyClick(left->fileView(), Qt::Key_Escape);
     EXPECT_FALSE(controller->isQuickLookVisible());
+}
+
+TEST_F(PreviewWindowTest, ResizeAsksTheSizeOverThePreviewAndShowsTheResult)
+{
+    QImage dot(3, 3, QImage::Format_RGB32);
+    dot.fill(Qt::magenta);
+    ASSERT_TRUE(dot.save(tree.path("L/dot.png")));
+    active()->refresh();
+    cursorTo("dot.png");
+    controller->performCommand("cmdView:", nullptr);
+    ASSERT_TRUE(preview()->buttonResize->isEnabled());
+    QPoint dialogCentre;
+    whenModalAppears<ResizePanel>([&](ResizePanel* panel) {
+        dialogCentre = panel->frameGeometry().center();
+        panel->txtPercentage->setText("50");
+        panel->buttonOK->click();
+    });
+    preview()->cmdResize();
+    EXPECT_EQ(QImage(tree.path("L/dot-resize.png")).size(), QSize(1, 1));
+    EXPECT_EQ(active()->selectedItem()->getFileName(), "dot-resize.png");
+    const QPoint previewCentre = preview()->mapToGlobal(preview()->rect().center());
+    EXPECT_LE((dialogCentre - previewCentre).manhattanLength(), 4);
 }
 
 TEST_F(PreviewWindowTest, ThePanelOfAnotherWindowMovesTheListsCursorByItsKeys)
