@@ -63,11 +63,24 @@ void writePhoto(const QString& path)
 
 // The preview view shows the path; answers the time until its content is on
 // screen and the longest gap between the main thread's 1 ms ticks meanwhile.
+// One view for the run, as the preview window is.
+PreviewView& sharedView()
+{
+    static PreviewView* view = [] {
+        auto* made = new PreviewView;
+        made->resize(kBox);
+        made->show();
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    return *view;
+}
+
 std::pair<double, double> showInView(const QString& path)
 {
-    PreviewView view;
-    view.resize(kBox);
-    view.show();
+    PreviewView& view = sharedView();
+    view.setItemPath(QString());
+    view.repaint();
     QCoreApplication::processEvents();
     QElapsedTimer clock;
     qint64 lastTick = 0;
@@ -80,7 +93,7 @@ std::pair<double, double> showInView(const QString& path)
         lastTick = now;
     });
     bool shown = false;
-    QObject::connect(&view, &PreviewView::contentShown, [&] {
+    const QMetaObject::Connection done = QObject::connect(&view, &PreviewView::contentShown, [&] {
         view.repaint();
         shown = true;
     });
@@ -91,6 +104,7 @@ std::pair<double, double> showInView(const QString& path)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
+    QObject::disconnect(done);
     return {elapsed, double(longestGap) / 1e6};
 }
 

@@ -47,7 +47,8 @@ struct ShownTree {
         pane->treeView()->resize(300, 800);
         window.resize(300, 800);
         window.show();
-        pane->gotoPath(walkTo, false);
+        // The folder's children are read, not theirs.
+        pane->refresh(walkTo);
         QCoreApplication::processEvents();
     }
     DirData* nodeOf(const QString& path)

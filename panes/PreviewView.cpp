@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QStackedLayout>
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QThreadPool>
 #include <QTimer>
 #include <cerrno>
@@ -196,6 +197,9 @@ using previewcontent::Content;
 namespace {
 
 constexpr int kFactsIconSide = 128;
+// Characters shown with the first paint, and added at each later turn.
+constexpr qsizetype kFirstTextPiece = 8 * 1024;
+constexpr qsizetype kLaterTextPiece = 16 * 1024;
 
 QString factsDate(const QDateTime& date)
 {
@@ -234,6 +238,7 @@ PreviewView::PreviewView(QWidget* parent)
     textView_->setReadOnly(true);
     textView_->setFocusPolicy(Qt::NoFocus);
     textView_->setTextInteractionFlags(Qt::NoTextInteraction);
+    textView_->setUndoRedoEnabled(false);
     textView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     stack_->addWidget(textView_);
 
@@ -267,6 +272,7 @@ void PreviewView::setItemPath(const QString& path)
 {
     path_ = path;
     content_ = Content();
+    pendingText_.clear();
     textView_->clear();
     stack_->setCurrentWidget(blank_);
     update();
@@ -312,8 +318,13 @@ void PreviewView::showContent(quint64 generation, Content content)
     content_ = std::move(content);
     switch (content_.kind) {
     case Content::Kind::Text:
-        textView_->setPlainText(content_.text);
+        // The first screens show at once; the rest follows in pieces, so a
+        // long text neither delays the preview nor holds up the keys.
+        pendingText_ = content_.text;
+        textView_->setPlainText(takeTextPiece(kFirstTextPiece));
         stack_->setCurrentWidget(textView_);
+        if (!pendingText_.isEmpty())
+            QTimer::singleShot(0, this, [this, generation] { appendTextPieces(generation); });
         break;
     case Content::Kind::Facts: {
         const previewcontent::Facts& facts = content_.facts;
@@ -337,6 +348,28 @@ void PreviewView::showContent(quint64 generation, Content content)
     }
     update();
     Q_EMIT contentShown();
+}
+
+QString PreviewView::takeTextPiece(qsizetype size)
+{
+    qsizetype length = std::min(size, pendingText_.size());
+    // Never between the two halves of a character outside the BMP.
+    if (length < pendingText_.size() && length > 0 && pendingText_.at(length - 1).isHighSurrogate())
+        --length;
+    QString piece = pendingText_.left(length);
+    pendingText_.remove(0, length);
+    return piece;
+}
+
+void PreviewView::appendTextPieces(quint64 generation)
+{
+    if (generation != generation_->load() || pendingText_.isEmpty())
+        return;
+    QTextCursor end(textView_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(takeTextPiece(kLaterTextPiece));
+    if (!pendingText_.isEmpty())
+        QTimer::singleShot(0, this, [this, generation] { appendTextPieces(generation); });
 }
 
 void PreviewView::resizeEvent(QResizeEvent* event)

@@ -91,12 +91,16 @@ private:
     void request();
     void showContent(quint64 generation, previewcontent::Content content);
     QSize deviceBox() const;
+    QString takeTextPiece(qsizetype size);
+    void appendTextPieces(quint64 generation);
 
     QString path_;
     previewcontent::Content content_;
     bool loading_ = false;
     bool waitingForSize_ = false;
     QSize loadedBox_;
+    // The part of the text not in the text view yet.
+    QString pendingText_;
     std::shared_ptr<std::atomic<quint64>> generation_;
     std::unique_ptr<QThreadPool> workers_;
     QStackedLayout* stack_ = nullptr;

@@ -7,6 +7,7 @@
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -152,6 +153,17 @@ TEST(PreviewViewTest, OnlyTheNewestItemIsShown)
     ASSERT_TRUE(waitFor([&] { return !view.isLoading(); }));
     EXPECT_EQ(view.kind(), Content::Kind::Text);
     EXPECT_EQ(view.content().text, "second");
+    // The next text takes the place of the last one.
+    view.setItemPath(first);
+    ASSERT_TRUE(waitFor([&] { return !view.isLoading(); }));
+    EXPECT_EQ(view.findChild<QPlainTextEdit*>()->toPlainText(), "first");
+    // A long text arrives whole, the first screens first.
+    QString lines;
+    for (int i = 0; lines.size() < 100 * 1024; ++i)
+        lines += QStringLiteral("line %1 \U0001F600\n").arg(i);
+    view.setItemPath(tree.file("long.txt", lines.toUtf8()));
+    ASSERT_TRUE(waitFor([&] { return !view.isLoading(); }));
+    EXPECT_TRUE(waitFor([&] { return view.findChild<QPlainTextEdit*>()->toPlainText() == lines; }));
     view.setItemPath(QString());
     EXPECT_FALSE(view.isLoading());
     EXPECT_EQ(view.kind(), Content::Kind::Empty);
