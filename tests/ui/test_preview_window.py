@@ -65,6 +65,10 @@ def body(s):
 
     s.key("Escape")
     fhui.wait_for("the preview to close", lambda: preview(s, frame) is None)
+    # Return on a type that opens in the preview shows it there first.
+    s.key("Down")  # a.txt
+    s.key("Return")
+    fhui.wait_for("the preview of a.txt after Return", lambda: (lambda p: p and p.name == "a.txt")(preview(s, frame)))
 
 
 fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
