@@ -5,6 +5,8 @@
 // thread while the preview view reads it.
 //
 // FH_BENCH_PHOTO uses a photo of one's own in place of the one made here.
+#include "ProcessCounters.h"
+
 #include "panes/PreviewView.h"
 
 #include <QApplication>
@@ -25,17 +27,6 @@ QString g_bigText;
 QString g_smallText;
 QString g_photo;
 const QSize kBox(1200, 900);
-
-qint64 readBytesSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
 
 void writeText(const QString& path, qint64 bytes)
 {
@@ -113,9 +104,9 @@ void textPreview(benchmark::State& state, const QString& path)
     qint64 bytes = 0;
     double worstGap = 0;
     for (auto _ : state) {
-        const qint64 before = readBytesSoFar();
+        const qint64 before = benchcounters::bytesRead();
         const auto [ms, gap] = showInView(path);
-        bytes = readBytesSoFar() - before;
+        bytes = benchcounters::bytesRead() - before;
         worstGap = std::max(worstGap, gap);
         state.SetIterationTime(ms / 1000.0);
     }
@@ -163,8 +154,7 @@ BENCHMARK(BM_PhotoPreviewShown)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchcounters::offscreenUnlessChosen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -5,6 +5,8 @@
 //
 // FH_BENCH_ENTRIES sets the number of subfolders (10,000 by default);
 // FH_BENCH_IDLE_SECONDS the length of each wake-up count (5 by default).
+#include "ProcessCounters.h"
+
 #include "model/Settings.h"
 #include "panes/DirData.h"
 #include "panes/DirTreeModel.h"
@@ -16,13 +18,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <memory>
 
 namespace {
@@ -111,37 +109,14 @@ void BM_WalkTenLevelsDown(benchmark::State& state)
     }
 }
 
-// The voluntary context switches of the thread of that name, from the kernel.
-long wakeupsOfThread(const char* name)
-{
-    DIR* tasks = opendir("/proc/self/task");
-    long found = -1;
-    while (const dirent* entry = tasks ? readdir(tasks) : nullptr) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const QString base = QStringLiteral("/proc/self/task/%1/").arg(QLatin1String(entry->d_name));
-        QFile comm(base + QStringLiteral("comm"));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
-            continue;
-        QFile status(base + QStringLiteral("status"));
-        status.open(QIODevice::ReadOnly);
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                found = line.mid(int(std::strlen("voluntary_ctxt_switches:"))).trimmed().toLong();
-    }
-    if (tasks)
-        closedir(tasks);
-    return found;
-}
-
 // Runs the event loop for that long and counts the thread's wake-ups.
 double wakeupsPerSecond(int seconds)
 {
-    const long before = wakeupsOfThread("TreeSync");
+    const long before = benchcounters::wakeupsOfThread("TreeSync");
     QDeadlineTimer deadline(seconds * 1000);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return double(wakeupsOfThread("TreeSync") - before) / seconds;
+    return double(benchcounters::wakeupsOfThread("TreeSync") - before) / seconds;
 }
 
 void BM_SyncThreadWakeups(benchmark::State& state)
@@ -180,8 +155,7 @@ BENCHMARK(BM_SyncThreadWakeups)->Unit(benchmark::kSecond)->UseRealTime()->Iterat
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchcounters::offscreenUnlessChosen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     appSettings->setIsShowingHiddenItems(false);
