@@ -53,7 +53,8 @@ void writePhoto(const QString& path)
 }
 
 // The preview view shows the path; answers the time until its content is on
-// screen and the longest gap between the main thread's 1 ms ticks meanwhile.
+// screen (painted) and the longest gap between the main thread's 1 ms ticks
+// until then.
 // One view for the run, as the preview window is.
 PreviewView& sharedView()
 {
@@ -84,8 +85,10 @@ std::pair<double, double> showInView(const QString& path)
         lastTick = now;
     });
     bool shown = false;
+    double elapsed = 0;
     const QMetaObject::Connection done = QObject::connect(&view, &PreviewView::contentShown, [&] {
         view.repaint();
+        elapsed = double(clock.nsecsElapsed()) / 1e6;
         shown = true;
     });
     clock.start();
@@ -93,7 +96,6 @@ std::pair<double, double> showInView(const QString& path)
     view.setItemPath(path);
     while (!shown)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
     QObject::disconnect(done);
     return {elapsed, double(longestGap) / 1e6};
