@@ -225,6 +225,7 @@ void AppController::showQuickLook()
     PreviewState& state = previewState();
     if (!state.panel) {
         state.panel = new PreviewPanelWindow(window);
+        centerIn(state.panel, window);
         state.panel->handleEvent = [this](QKeyEvent* event) { return previewPanelHandleEvent(event); };
         // The panel gives up its controller: the window that asked for it
         // comes back to the front.

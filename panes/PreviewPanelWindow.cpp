@@ -7,10 +7,11 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-PreviewPanelWindow::PreviewPanelWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
+PreviewPanelWindow::PreviewPanelWindow(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("previewPanel"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setModal(false);
     resize(640, 480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,12 +36,12 @@ void PreviewPanelWindow::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 void PreviewPanelWindow::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
+    QDialog::hideEvent(event);
     if (panelClosed && !event->spontaneous())
         panelClosed();
 }

@@ -1,18 +1,19 @@
 #pragma once
 // The floating preview panel that another window (the find window) asks for:
-// one path at a time in a preview view, in a tool window of its own. Its
+// one path at a time in a preview view, in a window of its own that does not
+// hold up the others. Its
 // keys go to its controller first, which moves the asking window's cursor
 // with the arrows; what the controller leaves, the panel handles: Escape and
 // Space close it.
 //
 // Main thread only.
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 
 class PreviewView;
 class QKeyEvent;
 
-class PreviewPanelWindow : public QWidget {
+class PreviewPanelWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewPanelWindow(QWidget* parent = nullptr);
