@@ -27,6 +27,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -52,6 +53,10 @@ class QSplitter;
 class QThread;
 class QToolBar;
 class QWidget;
+class QKeyEvent;
+class QuickLookPanel;
+class PreviewPanelWindow;
+class TreePaneContoller;
 
 namespace platform {
 class MountMonitor;
@@ -138,13 +143,36 @@ public:
     void cmdThumbnailView(QObject* sender);
     void cmdHomepage(QObject* sender);
 
-    // Empties and closes the own preview window.
+    // --- The preview window and the preview panel (AppControllerPreview.cpp) --
+
+    void cmdView(QObject* sender);
+    // Places and fills the own preview window over the pane opposite the
+    // active view, for its cursor item; NO only updates a window on screen.
+    void showQuickLookSelectedItem(bool show);
+    bool isQuickLookVisible() const;
+    // Empties and closes the own preview window (not while the panes are
+    // being swapped).
     void closeQuickLook();
+    // Lays a visible preview window over the active view, before a swap
+    // puts the other pane's tab there.
+    void swapQuickLookPanel();
     // The system preview of one path for a window that asks for it (the
     // find window), the path it shows, and its end.
     void showQuickLookPath(const QString& path, QWidget* owner);
     void setQuickLookItemPath(const QString& path);
+    void showQuickLook();
     void hideQuickLook();
+    // A key the preview panel got while it is the key window; YES when used.
+    bool previewPanelHandleEvent(QKeyEvent* event);
+    // The preview window's frame over a file view's visible area, inset by
+    // one pixel on every side, in the main window's coordinates.
+    QRect quickLookFrameOver(FileViewController* view) const;
+    // The own preview window (none until first shown), the panel, the
+    // panel's path and the window that asked for the panel.
+    QPointer<QuickLookPanel> quickLookPanel;
+    QPointer<PreviewPanelWindow> previewPanel;
+    QString quickLookItemPath;
+    QPointer<QWidget> quickLookOwner;
 
     // The find window: made on first use and kept; each call shows it with
     // the active folder and the last 31 days (AppControllerSearch.cpp).
@@ -293,7 +321,8 @@ public:
     QSplitter* splitView = nullptr;
     std::unique_ptr<PaneAccess> leftPane;
     std::unique_ptr<PaneAccess> rightPane;
-    // The folder tree's view; none until the tree exists.
+    // The folder tree and its view; none until the tree exists.
+    std::shared_ptr<TreePaneContoller> treePane;
     QPointer<QWidget> treeView;
     QPointer<FileViewController> lastFileView;
     // The function-key buttons by their names; the bar's order differs.
@@ -352,21 +381,28 @@ private:
     // there would: nothing.
     void reloadPanes(bool showTree);
     void initDiskMonitor();
+    // The folder tree (AppControllerTree.cpp): made with the panes, its
+    // synchronisation, theme and re-reads, and the commands it takes while
+    // it has the focus.
+    void createTreePane();
     void initSync();
     void reloadTreeConfig();
+    bool treeTakesCommand(const QString& action) const;
     void checkAndShowAdPanel();
     void reloadOpenWithApps();
-    void showQuickLookSelectedItem(bool show);
     void selectToolbarItemForView(bool thumbnailMode);
     void cmdChangeFileJobAniImage(QObject* sender);
     void refreshTreeFolder(const QString& folder);
-    bool isQuickLookVisible() const;
-    void swapQuickLookPanel();
     void resetThumbnailCache();
 
     // What the job panels and the file views ask of the shell.
     class JobShellBridge;
     class FileViewHostBridge;
+    class TreeHostBridge;
+    struct PreviewState;
+    std::shared_ptr<TreeHostBridge> treeHost_;
+    std::shared_ptr<PreviewState> preview_;
+    PreviewState& previewState();
     void installJobHosts();
     void uninstallJobHosts();
     void setUpToolbar();

@@ -89,6 +89,8 @@ public:
         return controller_->pasteLinkFrom(data, target);
     }
     QMenu* menuPopup() const override { return controller_->menuPopup(); }
+    bool isQuickLookVisible() const override { return controller_->isQuickLookVisible(); }
+    void refreshTree(const QString& path) override { controller_->refreshTreeFolder(path); }
     void selectNextTab(FileViewController* view, bool backwards) override
     {
         for (PaneAccess* pane : {controller_->leftPane.get(), controller_->rightPane.get()})

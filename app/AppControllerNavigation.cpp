@@ -10,6 +10,7 @@
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
+#include "panes/PreviewPanelWindow.h"
 #include "platform/MountMonitor.h"
 #include "platform/NativeName.h"
 #include "util/InputTextPanel.h"
@@ -157,9 +158,8 @@ bool AppController::closePanel(QWidget* panel)
 
 void AppController::cmdCloseTab(QObject*)
 {
-    if (closePanel(searchPanel) || closePanel(bookmarkPanel) || closePanel(configPanel))
+    if (closePanel(searchPanel) || closePanel(bookmarkPanel) || closePanel(configPanel) || closePanel(previewPanel))
         return;
-    // The desktop has no system preview panel; the own one comes first.
     if (isQuickLookVisible()) {
         closeQuickLook();
         return;

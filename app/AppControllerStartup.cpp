@@ -19,6 +19,7 @@
 #include "model/Volumes.h"
 #include "panes/FileViewController.h"
 #include "panes/FileViewControllerPaths.h"
+#include "panes/TreePaneController.h"
 #include "platform/MountMonitor.h"
 #include "platform/NativeName.h"
 #include "platform/PrivilegedRunner.h"
@@ -211,7 +212,10 @@ AppController::~AppController()
     threadInfoFinder.clear();
     setJobPanelRegistry(nullptr);
     uninstallJobHosts();
-    // The panes' views live in the window; the panes go first.
+    // The panes' views live in the window; the panes go first, and the tree
+    // and the preview panel with them.
+    treePane.reset();
+    preview_.reset();
     leftPane.reset();
     rightPane.reset();
     delete window;
@@ -236,6 +240,7 @@ void AppController::awakeFromNib()
         splitView->addWidget(rightPane->view());
     if (panes_.panesCreated)
         panes_.panesCreated();
+    createTreePane();
     layOutPanes();
     reloadPanes(isSandboxed() ? false : appSettings->isShowingTree());
     setUpToolbar();
@@ -250,21 +255,28 @@ void AppController::awakeFromNib()
 
 void AppController::layOutPanes()
 {
-    // The two panes share the width in the ratio of their settings; the
-    // tree's share is added only while the tree is shown.
+    // The panes share the width in the ratio of their settings; the tree's
+    // share counts only while the tree is shown.
     if (splitView->count() < 2)
         return;
-    const double share = 100.0 - double(appSettings->centerWidth());
+    const bool treeShown = treeView && splitView->indexOf(treeView) >= 0 && !treeView->isHidden();
+    const double share = 100.0 - (treeShown ? 0.0 : double(appSettings->centerWidth()));
     if (share <= 0)
         return;
     // Before the window is shown the split view has no width of its own yet.
     const int width = splitView->isVisible() ? splitView->width() : window->width();
     const int divider = splitView->handleWidth();
-    const int left = int(width * double(appSettings->leftWidth()) / share) - divider;
-    const int right = int(width * double(appSettings->rightWidth()) / share) - divider;
-    splitView->setSizes({qMax(left, 1), qMax(right, 1)});
-    splitView->setStretchFactor(0, int(qMax<qint64>(appSettings->leftWidth(), 1)));
-    splitView->setStretchFactor(1, int(qMax<qint64>(appSettings->rightWidth(), 1)));
+    const auto part = [&](qint64 percent) { return qMax(int(width * double(percent) / share) - divider, 1); };
+    QList<int> sizes;
+    for (int i = 0; i < splitView->count(); ++i) {
+        const QWidget* widget = splitView->widget(i);
+        const qint64 percent = treeView && widget == treeView ? (treeShown ? appSettings->centerWidth() : 0)
+            : leftPane && widget == leftPane->view()      ? appSettings->leftWidth()
+                                                          : appSettings->rightWidth();
+        sizes.append(percent > 0 ? part(percent) : 0);
+        splitView->setStretchFactor(i, int(qMax<qint64>(percent, 1)));
+    }
+    splitView->setSizes(sizes);
 }
 
 void AppController::restoreWindowFrame()
@@ -425,6 +437,9 @@ void AppController::applicationWillTerminate()
     if (terminated_)
         return;
     terminated_ = true;
+    // Quitting: the tree's thread asks the windows nothing more.
+    if (treePane)
+        treePane->stopSync();
     if (saveSettingsOnQuit)
         cmdSavePreferences(nullptr);
     GlobalSettings* store = GlobalSettings::standardUserDefaults();

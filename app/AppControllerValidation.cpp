@@ -7,6 +7,7 @@
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
+#include "panes/TreePaneController.h"
 #include "util/PathHelpers.h"
 
 #include <QAction>
@@ -76,6 +77,7 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdSwapPane:"), &AppController::cmdSwapPane},
         {QStringLiteral("cmdAddBookmark:"), &AppController::cmdAddBookmark},
         {QStringLiteral("cmdEditBookmark:"), &AppController::cmdEditBookmark},
+        {QStringLiteral("cmdView:"), &AppController::cmdView},
         {QStringLiteral("cmdCheckUpdate:"), &AppController::cmdCheckUpdate},
         {QStringLiteral("cmdShowMoreApps:"), &AppController::cmdShowMoreApps},
         {QStringLiteral("cmdNavigate:"), &AppController::cmdNavigate},
@@ -118,7 +120,11 @@ void AppController::performCommand(const QString& action, QObject* sender)
     // selection; the command's own rule decides with the state of now.
     if (auto* item = qobject_cast<QAction*>(sender); item && !validateUserInterfaceItem(item))
         return;
-    (this->*handler.value())(sender);
+    // The folder tree takes its own commands while it has the focus.
+    if (treeTakesCommand(action))
+        treePane->performCommand(action);
+    else
+        (this->*handler.value())(sender);
     scheduleValidation();
 }
 
@@ -211,6 +217,8 @@ bool AppController::applyValidation(QAction* item, const ValidationContext& cont
 {
     const QString action = item->objectName();
     CommandState state = validateCommand(action, menuItemTag(item), context, *appSettings);
+    if (treeTakesCommand(action))
+        state.enabled = treePane->validateUserInterfaceItem(action);
     if (!isCommandAvailable(action))
         state.enabled = false;
     item->setEnabled(state.enabled);

@@ -8,6 +8,8 @@
 //
 // Each prints: seconds, the result (0 same, 1 different, 2 unreadable), the bytes this process
 // read from its files, and how much its peak memory grew while comparing (KiB).
+#include "ProcessCounters.h"
+
 #include "jobs/CompareFiles.h"
 #include "model/Settings.h"
 
@@ -44,18 +46,6 @@ long peakKiB()
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// rchar of /proc/self/io: bytes this process read through read() and the like.
-long long bytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
 }
 
 // Reads both files chunk by chunk into two buffers and compares them.
@@ -98,7 +88,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const long peakBefore = peakKiB();
-    const long long readBefore = bytesRead();
+    const long long readBefore = benchcounters::bytesRead();
     QElapsedTimer timer;
     int result = 0;
     if (std::strcmp(argv[1], "floor") == 0) {
@@ -121,6 +111,6 @@ int main(int argc, char** argv)
         delete worker;
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%.4f %d %lld %ld\n", seconds, result, bytesRead() - readBefore, peakKiB() - peakBefore);
+    std::printf("%.4f %d %lld %ld\n", seconds, result, benchcounters::bytesRead() - readBefore, peakKiB() - peakBefore);
     return 0;
 }

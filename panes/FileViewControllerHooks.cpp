@@ -5,6 +5,8 @@
 // that does nothing: no cursor, no change.
 #include "panes/FileViewController.h"
 
+#include "panes/FileViewHost.h"
+
 void FileViewController::processingTab(bool) {}
 
 void FileViewController::repaintProcessingTab() {}
@@ -20,4 +22,4 @@ std::optional<FileViewController::PaneVolume> FileViewController::selectedPaneVo
     return std::nullopt;
 }
 
-void FileViewController::refreshTree(const QString&) {}
+void FileViewController::refreshTree(const QString& path) { fileViewHost()->refreshTree(path); }

@@ -68,6 +68,9 @@ public:
         (void)view;
         (void)backwards;
     }
+    // The folder tree re-reads the folder a list reloaded in place (while
+    // the tree is shown).
+    virtual void refreshTree(const QString& path) { (void)path; }
 };
 
 // The installed host, or a do-nothing one; never null.
