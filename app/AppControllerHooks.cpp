@@ -1,11 +1,10 @@
 // Calls from the shell into parts that are built later: the folder tree, the
-// toolbar's gauges and the drawing of its job indicator, the file-job
-// animation, the Open With builder, the preview window and the thumbnail
-// cache, the update check and the recommendation panel. Each does what a
-// missing part would do: nothing.
+// toolbar's gauges and the drawing of its job indicator, the preview window,
+// the information window, the update check and the recommendation panel.
+// Each does what a missing part would do: nothing.
 #include "app/AppController.h"
 
-void AppController::reloadPanes(bool) {}
+#include "panes/FileViewController.h"
 
 void AppController::initSync() {}
 
@@ -21,8 +20,6 @@ void AppController::updateCpuInfo() {}
 
 void AppController::updateMemInfo() {}
 
-void AppController::reloadOpenWithApps() {}
-
 void AppController::showQuickLookSelectedItem(bool) {}
 
 void AppController::closeQuickLook() {}
@@ -36,12 +33,14 @@ bool AppController::isQuickLookVisible() const { return false; }
 
 void AppController::swapQuickLookPanel() {}
 
-void AppController::resetThumbnailCache() {}
+void AppController::resetThumbnailCache() { FileViewController::resetThumbnailCache(); }
 
 void AppController::selectToolbarItemForView(bool) {}
 
 void AppController::showFileJobTools(bool) {}
 
-void AppController::cmdChangeFileJobAniImage(QObject*) {}
+void AppController::selectToolbarItemForTree(bool) {}
+
+bool AppController::openGetInfoPanel(const QStringList&) { return false; }
 
 void AppController::refreshTreeFolder(const QString&) {}

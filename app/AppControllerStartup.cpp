@@ -219,21 +219,8 @@ void AppController::awakeFromNib()
 
 void AppController::layOutPanes()
 {
-    // The two panes share the width in the ratio of their settings; the
-    // tree's share is added only while the tree is shown.
-    if (splitView->count() < 2)
-        return;
-    const double share = 100.0 - double(appSettings->centerWidth());
-    if (share <= 0)
-        return;
-    // Before the window is shown the split view has no width of its own yet.
-    const int width = splitView->isVisible() ? splitView->width() : window->width();
-    const int divider = splitView->handleWidth();
-    const int left = int(width * double(appSettings->leftWidth()) / share) - divider;
-    const int right = int(width * double(appSettings->rightWidth()) / share) - divider;
-    splitView->setSizes({qMax(left, 1), qMax(right, 1)});
-    splitView->setStretchFactor(0, int(qMax<qint64>(appSettings->leftWidth(), 1)));
-    splitView->setStretchFactor(1, int(qMax<qint64>(appSettings->rightWidth(), 1)));
+    // Once more when the window has its size: the widths are shares of it.
+    reloadPanes(!isSandboxed() && appSettings->isShowingTree());
 }
 
 void AppController::restoreWindowFrame()

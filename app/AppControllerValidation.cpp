@@ -78,6 +78,28 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
         {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
         {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
+        {QStringLiteral("cmdOpenWith:"), &AppController::cmdOpenWith},
+        {QStringLiteral("cmdOpenAppBrowse:"), &AppController::cmdOpenAppBrowse},
+        {QStringLiteral("cmdShowHiddenItem:"), &AppController::cmdShowHiddenItem},
+        {QStringLiteral("cmdFolderThumbnail:"), &AppController::cmdFolderThumbnail},
+        {QStringLiteral("cmdFillCursorColor:"), &AppController::cmdFillCursorColor},
+        {QStringLiteral("cmdCheckCursorInactive:"), &AppController::cmdCheckCursorInactive},
+        {QStringLiteral("cmdCheckThumbnailViewAuto:"), &AppController::cmdCheckThumbnailViewAuto},
+        {QStringLiteral("cmdCheckJustAddedFirst:"), &AppController::cmdCheckJustAddedFirst},
+        {QStringLiteral("cmdCheckEmbraceDir:"), &AppController::cmdCheckEmbraceDir},
+        {QStringLiteral("cmdPackageDir:"), &AppController::cmdPackageDir},
+        {QStringLiteral("cmdShowTree:"), &AppController::cmdShowTree},
+        {QStringLiteral("cmdOpenInFinder:"), &AppController::cmdOpenInFinder},
+        {QStringLiteral("cmdTerminal:"), &AppController::cmdTerminal},
+        {QStringLiteral("cmdCopyFileName:"), &AppController::cmdCopyFileName},
+        {QStringLiteral("cmdCopyFullPath:"), &AppController::cmdCopyFullPath},
+        {QStringLiteral("cmdSelect:"), &AppController::cmdSelect},
+        {QStringLiteral("selectAll:"), &AppController::selectAll},
+        {QStringLiteral("cmdInvertSelection:"), &AppController::cmdInvertSelection},
+        {QStringLiteral("cmdEdit:"), &AppController::cmdEdit},
+        {QStringLiteral("cmdHelp:"), &AppController::cmdHelp},
+        {QStringLiteral("cmdChangeFileJobAniImage:"), &AppController::cmdChangeFileJobAniImage},
+        {QStringLiteral("cmdTest:"), &AppController::cmdTest},
     };
     return handlers;
 }
@@ -204,6 +226,10 @@ bool AppController::applyValidation(QAction* item, const ValidationContext& cont
     const QString action = item->objectName();
     CommandState state = validateCommand(action, menuItemTag(item), context, *appSettings);
     if (!isCommandAvailable(action))
+        state.enabled = false;
+    // An Open With item opens the application it carries; the command's
+    // stand-in item carries none.
+    if (action == QLatin1String("cmdOpenWith:") && item->data().toString().isEmpty())
         state.enabled = false;
     item->setEnabled(state.enabled);
     if (state.checked && item->isCheckable())
