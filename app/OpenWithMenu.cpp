@@ -2,11 +2,13 @@
 
 #include "model/MenuHotkeys.h"
 #include "platform/NativeName.h"
+#include "util/FileIcons.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMutex>
+#include <QPixmap>
 #include <QSet>
 
 namespace openwith {
@@ -206,13 +208,14 @@ void OpenWithMenu::rebuild(QMenu* menu, const openwith::Entries& entries)
 
 QIcon OpenWithMenu::iconFor(const QString& iconName)
 {
-    if (iconName.isEmpty())
-        return QIcon();
     const auto found = icons_.constFind(iconName);
     if (found != icons_.constEnd())
         return *found;
+    const QSize side(openwith::kIconSide, openwith::kIconSide);
     QIcon source;
-    if (!iconName.startsWith(QLatin1Char('/'))) {
+    if (iconName.isEmpty()) {
+        // No icon of its own.
+    } else if (!iconName.startsWith(QLatin1Char('/'))) {
         source = QIcon::fromTheme(iconName);
     } else if (!platform::hasEscapedBytes(iconName) && QFileInfo(iconName).isFile()) {
         // Only a regular file is read: a FIFO named as an icon would hang
@@ -221,7 +224,10 @@ QIcon OpenWithMenu::iconFor(const QString& iconName)
     }
     QIcon icon;
     if (!source.isNull())
-        icon = QIcon(source.pixmap(openwith::kIconSide, openwith::kIconSide));
+        icon = QIcon(source.pixmap(side));
+    // Without one, the icon of what it is: a desktop entry, a program.
+    if (icon.isNull())
+        icon = QIcon(QPixmap::fromImage(fileicons::image(fileicons::forFileName(QStringLiteral("x.desktop")), side)));
     icons_.insert(iconName, icon);
     return icon;
 }

@@ -5,19 +5,35 @@
 // ends, but not for a terminal that handed over at once or after the user
 // came back first.
 #include "FakePanes.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/ModalHelpers.h"
 #include "support/TempTree.h"
+#include "support/TestBus.h"
 
 #include "dialogs/SelectPanel.h"
 #include "panes/FileCaches.h"
+#include "platform/DesktopServices.h"
 #include "platform/NativeName.h"
 #include "platform/TerminalLauncher.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QMimeData>
+#include <QUrl>
 #include <atomic>
 #include <gtest/gtest.h>
+
+// The desktop's file manager, as far as revealing goes.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
+};
 
 namespace {
 
@@ -193,6 +209,36 @@ TEST_F(ToolCommandsTest, AMeasuredPackageSizeReachesOnlyTheActiveList)
     EXPECT_EQ(filecaches::packageSizeCache().count(), cached);
 }
 
+TEST_F(ToolCommandsTest, TheFileManagerShowsTheSelectionOrTheUserHearsOfNone)
+{
+    if (!haveSessionBus())
+        GTEST_SKIP() << "no session bus";
+    fakes.views->selections[view()] = {view()->listFiles().at(2), view()->listFiles().at(3)};
+    platform::setFileManagerServiceForTesting(uniqueBusName("nobody"));
+    {
+        MessageBoxAnswerer answerer(MessageBoxAnswerer::Answer::ClickFirstButton);
+        controller->performCommand(QStringLiteral("cmdOpenInFinder:"), nullptr);
+        ASSERT_TRUE(waitFor([&] { return answerer.count() == 1; }));
+        EXPECT_EQ(answerer.messages, QStringList{QStringLiteral("No file manager answered to show the item.")});
+    }
+
+    FakeFileManager manager;
+    const QString name = uniqueBusName("filemanager");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerService(name));
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                   QDBusConnection::ExportAllSlots));
+    platform::setFileManagerServiceForTesting(name);
+    focusLeft();
+    controller->performCommand(QStringLiteral("cmdOpenInFinder:"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return manager.shown.size() == 1; }));
+    const QString folder = QUrl::fromLocalFile(tree.path(QStringLiteral("left"))).toString();
+    EXPECT_EQ(manager.shown.first(), (QStringList{folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.md")}));
+    platform::setFileManagerServiceForTesting(QString());
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    bus.unregisterService(name);
+}
+
 namespace {
 
 class TerminalCommandTest : public ToolCommandsTest {
@@ -288,3 +334,5 @@ TEST_F(TerminalCommandTest, NotForAHandOverNorAfterTheUserCameBack)
     settle();
     EXPECT_EQ(QApplication::activeWindow(), &other);
 }
+
+#include "ToolCommands_test.moc"

@@ -9,6 +9,7 @@
 #include "support/TempTree.h"
 #include "util/SystemHelpers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMovie>
@@ -111,10 +112,15 @@ TEST_F(ViewOptionsTest, EachSwitchFlipsItsFlagRefreshesBothPanesAndItsBox)
 
 TEST_F(ViewOptionsTest, TheTreeGoesBetweenThePanesAndTakesItsShare)
 {
+    // Without a tree there is nothing to show: the switch is off.
+    controller->validateAll();
+    EXPECT_FALSE(controller->menuShowTree->isEnabled());
     // Until the folder tree is built, a widget stands in for its view.
     auto* tree = new QLineEdit;
     tree->setObjectName(QStringLiteral("tree"));
     controller->treeView = tree;
+    controller->validateAll();
+    EXPECT_TRUE(controller->menuShowTree->isEnabled());
     QSplitter* split = controller->splitView;
     QWidget preferences;
     QCheckBox& box = *new QCheckBox(&preferences);
