@@ -13,6 +13,8 @@
 // the bookmark commands and the disk monitor), AppControllerNetwork.cpp
 // (connect to server), AppControllerCompare.cpp, AppControllerCompress.cpp
 // (zip and unzip), AppControllerAttributes.cpp (dates, owners, permissions),
+// AppControllerToolbar.cpp (the toolbar, its gauges and the job indicator),
+// AppControllerUpdate.cpp (the update check and the recommendation panel),
 // AppControllerOpenWith.cpp (the Open With menu), AppControllerViewOptions.cpp
 // (the view switches and the layout of the panes), AppControllerTools.cpp
 // (the terminal, the file manager, copying names, selecting, the job
@@ -36,6 +38,12 @@
 
 class Action;
 class ActionPanel;
+class ActionProgress;
+class CpuLoadMeter;
+class LevelIndicator;
+class QMouseEvent;
+class Toolbar;
+class ToolbarItem;
 class FileViewController;
 class FunctionKeyBar;
 class MainWindow;
@@ -301,6 +309,36 @@ public:
     bool needToShowFileJobTools() const;
     const FileJobIndicatorState& fileJobIndicator() const { return fileJobIndicator_; }
 
+    // --- Toolbar, gauges and the job indicator (AppControllerToolbar.cpp) ---------
+
+    // The toolbar's delegate: a new item for the identifier, null for none.
+    ToolbarItem* toolbarItemForItemIdentifier(const QString& identifier, bool willBeInsertedIntoToolbar);
+    // An image item whose label, palette label and tool tip are the identifier.
+    ToolbarItem* createToolbarItem(const QString& identifier, const QString& image);
+    Toolbar* mainToolbar() const;
+    // The timer's work: the two gauges, then updateFileJobIndicator.
+    void updateCpuInfo();
+    void updateMemInfo();
+    // Inserts the job indicator's item before the last flexible space (first
+    // without one), or removes it.
+    void showFileJobTools(bool show);
+    // A click on the toolbar's job bar.
+    void ActionProgress_mouseClicked(QMouseEvent* event);
+    // Back or Next by the sender's "selectedSegment" (0 Back).
+    void cmdNavigate(QObject* sender);
+
+    // --- Update check (AppControllerUpdate.cpp) ----------------------------------
+
+    void cmdCheckUpdate(QObject* sender);
+    // Asks the release server in the background; manual checks report every
+    // outcome, the silent one only a newer release. Nothing when sandboxed.
+    void checkNewerVersion(bool manual);
+    // The box of a requested check's outcome: 1 nothing received, 2 no
+    // version, 4 not newer.
+    void postCheckVersion(int code);
+    // Asks whether to look at the newer release; Yes opens the product page.
+    void notifyNewVersionReleased();
+
     // --- Fields --------------------------------------------------------------------
 
     MainWindow* window = nullptr;
@@ -331,6 +369,11 @@ public:
     QPointer<QThread> threadInfoFinder;
     QList<ActionPanel*> listFileJobWindows;
     QList<QWidget*> listFileInfoWindows;
+    LevelIndicator* memLevel = nullptr;
+    LevelIndicator* cpuLevel = nullptr;
+    // The toolbar's job bar, shown in the item progressToolItem (the last made).
+    ActionProgress* fileJobIndicatorBar = nullptr;
+    QPointer<ToolbarItem> progressToolItem;
 
     FunctionKeyBar* functionKeyBar() const { return functionKeyBar_; }
     FileViewAccess* fileViews() const { return fileViews_.get(); }
@@ -363,19 +406,13 @@ private:
     void initDiskMonitor();
     void initSync();
     void reloadTreeConfig();
-    void checkNewerVersion(bool manual);
     void checkAndShowAdPanel();
-    void updateCpuInfo();
-    void updateMemInfo();
     void showQuickLookSelectedItem(bool show);
     void selectToolbarItemForView(bool thumbnailMode);
-    void showFileJobTools(bool show);
     void refreshTreeFolder(const QString& folder);
     bool isQuickLookVisible() const;
     void swapQuickLookPanel();
     void resetThumbnailCache();
-    // The toolbar shows its "Tree View" item selected while the tree is shown.
-    void selectToolbarItemForTree(bool shown);
     // A new information window for the paths; NO when none was made.
     bool openGetInfoPanel(const QStringList& paths);
 
@@ -384,6 +421,8 @@ private:
     // the switch shows its new value, before or after the reload.
     void refreshBothPanes();
     void setConfigCheckBox(const char* name, bool on);
+    // The toolbar shows its "Tree View" item selected while the tree is shown.
+    void selectToolbarItemForTree(bool shown);
     void viewSwitchChanged(const char* box, bool on, bool boxFirst);
 
     // What the job panels and the file views ask of the shell.
@@ -391,6 +430,9 @@ private:
     class FileViewHostBridge;
     void installJobHosts();
     void uninstallJobHosts();
+    void setUpToolbar();
+    // The job bar's value and its item's label from fileJobIndicator_.
+    void applyFileJobIndicator();
 
     PanesFactory panes_;
     std::unique_ptr<FileViewAccess> fileViews_;
@@ -408,6 +450,8 @@ private:
     std::shared_ptr<FileViewHostBridge> fileViewHost_;
     FileJobIndicatorState fileJobIndicator_;
     BringAllClickCounter bringAllClicks_;
+    std::unique_ptr<Toolbar> toolbar_;
+    std::unique_ptr<CpuLoadMeter> cpuMeter_;
     RefreshPressCounter refreshPresses_;
     std::unique_ptr<platform::MountMonitor> mountMonitor_;
     QPointer<QThread> emptyTrashThread_;

@@ -298,4 +298,5 @@ void AppController::updateFileJobIndicator()
         facts.append({panel->percentOfJob(), panel->parentWindow() == mainWindow});
     fileJobIndicator_ = fileJobIndicatorState(facts);
     showFileJobTools(fileJobIndicator_.shown);
+    applyFileJobIndicator();
 }

@@ -3,6 +3,9 @@
 
 #include "app/FunctionKeyBar.h"
 #include "app/MainWindow.h"
+#include "app/Toolbar.h"
+#include "app/ToolbarGauges.h"
+#include "app/ToolbarItems.h"
 #include "jobs/ActionPanel.h"
 #include "jobs/CopyRoutines.h"
 #include "jobs/JobPanelRegistry.h"
@@ -118,6 +121,7 @@ void AppController::initialize()
         else
             *appColorFont = ColorFont(dark ? ThemeAppearance::Dark : ThemeAppearance::Light);
     }
+    computeToolbarLabels();
     setVolumePathsByTag({});
 }
 
@@ -208,6 +212,7 @@ void AppController::awakeFromNib()
         panes_.panesCreated();
     layOutPanes();
     reloadPanes(isSandboxed() ? false : appSettings->isShowingTree());
+    setUpToolbar();
     initDiskMonitor();
 
     timer_.setInterval(gaugeIntervalMs);

@@ -3,6 +3,7 @@
 
 #include "app/FunctionKeyBar.h"
 #include "app/MainWindow.h"
+#include "app/Toolbar.h"
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
@@ -71,6 +72,9 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdSwapPane:"), &AppController::cmdSwapPane},
         {QStringLiteral("cmdAddBookmark:"), &AppController::cmdAddBookmark},
         {QStringLiteral("cmdEditBookmark:"), &AppController::cmdEditBookmark},
+        {QStringLiteral("cmdCheckUpdate:"), &AppController::cmdCheckUpdate},
+        {QStringLiteral("cmdShowMoreApps:"), &AppController::cmdShowMoreApps},
+        {QStringLiteral("cmdNavigate:"), &AppController::cmdNavigate},
         {QStringLiteral("cmdCompare:"), &AppController::cmdCompare},
         {QStringLiteral("cmdCompress:"), &AppController::cmdCompress},
         {QStringLiteral("cmdCompress2:"), &AppController::cmdCompress2},
@@ -281,6 +285,8 @@ void AppController::validatePass(bool forMenu)
     if (outlets_.menuPopup)
         collectMenuActions(outlets_.menuPopup, items);
     items.append(commandActions_.values());
+    if (toolbar_)
+        items.append(toolbar_->commandActions());
     for (QAction* item : items)
         applyValidation(item, context, forMenu);
 }

@@ -4,6 +4,8 @@
 
 #include "app/MainWindow.h"
 #include "app/PaneLayout.h"
+#include "app/Toolbar.h"
+#include "app/ToolbarItems.h"
 #include "model/ColorFont.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
@@ -112,6 +114,12 @@ void AppController::cmdShowTree(QObject*)
     setConfigCheckBox("chkShowTree", appSettings->isShowingTree());
     selectToolbarItemForTree(show);
     showQuickLookSelectedItem(false);
+}
+
+void AppController::selectToolbarItemForTree(bool shown)
+{
+    if (toolbar_)
+        toolbar_->setSelectedItemIdentifier(shown ? toolbarLabel("Tree View") : QString());
 }
 
 void AppController::reloadPanes(bool showTree)

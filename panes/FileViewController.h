@@ -26,6 +26,7 @@
 #include "panes/FileListMarks.h"
 #include "panes/FileListView.h"
 #include "panes/KeyCodes.h"
+#include "util/LevelIndicator.h"
 
 #include <QHash>
 #include <QImage>
@@ -48,7 +49,6 @@ class QItemSelectionModel;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QThread;
 class QTimer;
 
@@ -239,7 +239,7 @@ public:
     // The status line and the volume gauge, side by side in one bar.
     QWidget* infoBar();
     QLabel* txtInfo();
-    QProgressBar* lvlVolume();
+    LevelIndicator* lvlVolume();
 
     // The tool tip of an item, for the list and the thumbnails.
     static QString toolTipForItem(FileData& item);
@@ -456,7 +456,7 @@ private:
     QPointer<QComboBox> popupSortBy_;
     QPointer<QWidget> infoBar_;
     QPointer<QLabel> txtInfo_;
-    QPointer<QProgressBar> lvlVolume_;
+    QPointer<LevelIndicator> lvlVolume_;
     // The status line's running totals, valid until the rows change in a way
     // they were not told of.
     filelist::MarkTally markTally_;

@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 #include <sys/statvfs.h>
@@ -301,13 +300,12 @@ QLabel* FileViewController::txtInfo()
     return txtInfo_;
 }
 
-QProgressBar* FileViewController::lvlVolume()
+LevelIndicator* FileViewController::lvlVolume()
 {
     if (!lvlVolume_) {
-        auto* gauge = new QProgressBar;
-        gauge->setRange(0, 100);
+        auto* gauge = new LevelIndicator;
+        gauge->setStrPrefix(QStringLiteral("HDD "));
         gauge->setValue(volumeLevel_);
-        gauge->setTextVisible(false);
         gauge->setFixedWidth(64);
         gauge->setAccessibleName(QCoreApplication::translate("FileView", "Volume Usage"));
         lvlVolume_ = gauge;

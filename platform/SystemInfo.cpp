@@ -1,8 +1,9 @@
 #include "platform/SystemInfo.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QList>
+#include "platform/ProcFile.h"
+
+#include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -11,20 +12,21 @@ namespace {
 
 QString g_meminfoPath;
 
-// "MemTotal:       16314428 kB" -> bytes.
-std::optional<quint64> fieldBytes(const QByteArray& line, const QByteArray& key)
+// The value of "Key:       16314428 kB" in bytes, when the line at p is
+// that key's.
+std::optional<quint64> fieldBytes(const char* line, const char* key)
 {
-    if (!line.startsWith(key))
+    const size_t length = std::strlen(key);
+    if (std::strncmp(line, key, length) != 0)
         return std::nullopt;
-    QList<QByteArray> parts = line.mid(key.size()).simplified().split(' ');
-    if (parts.isEmpty())
+    unsigned long long value = 0;
+    const char* p = parseUnsigned(line + length, value);
+    if (p == line + length)
         return std::nullopt;
-    bool ok = false;
-    const quint64 value = parts.constFirst().toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    const bool kilobytes = parts.size() > 1 && parts.at(1).toLower() == "kb";
-    return kilobytes ? value * 1024 : value;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool kilobytes = (p[0] == 'k' || p[0] == 'K') && (p[1] == 'b' || p[1] == 'B');
+    return kilobytes ? quint64(value) * 1024 : quint64(value);
 }
 
 } // namespace
@@ -37,19 +39,23 @@ quint64 memoryPageSize()
 
 std::optional<MemoryInfo> readMemoryInfo()
 {
-    QFile file(g_meminfoPath.isEmpty() ? QStringLiteral("/proc/meminfo") : g_meminfoPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read at every tick of the memory gauge.
+    static thread_local ProcFileReader file;
+    if (!file.read(g_meminfoPath.isEmpty() ? QStringLiteral("/proc/meminfo") : g_meminfoPath))
         return std::nullopt;
+    const std::string& text = file.text();
     std::optional<quint64> total, available, memFree;
-    // /proc files report a size of 0: read until the end of file, not by size.
-    const QByteArray text = file.readAll();
-    for (const QByteArray& line : text.split('\n')) {
+    for (const char* line = text.c_str(); *line;) {
         if (auto v = fieldBytes(line, "MemTotal:"))
             total = v;
         else if (auto v = fieldBytes(line, "MemAvailable:"))
             available = v;
         else if (auto v = fieldBytes(line, "MemFree:"))
             memFree = v;
+        const char* eol = std::strchr(line, '\n');
+        if (!eol)
+            break;
+        line = eol + 1;
     }
     if (!total)
         return std::nullopt;

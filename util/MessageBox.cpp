@@ -1,5 +1,6 @@
 #include "util/MessageBox.h"
 
+#include "util/SvgImage.h"
 #include "util/WindowExtensions.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSvgRenderer>
 #include <QTextLayout>
 #include <QThread>
 
@@ -88,16 +88,7 @@ protected:
 
 QImage renderSvg(const QString& resource, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(resource);
-    if (!renderer.isValid())
-        return QImage();
-    const int side = static_cast<int>(std::ceil(kImageSide * devicePixelRatio));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    painter.end();
+    QImage image = renderSvgImage(resource, static_cast<int>(std::ceil(kImageSide * devicePixelRatio)));
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }

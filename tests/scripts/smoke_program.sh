@@ -7,6 +7,7 @@
 # tabs before showing the new folder.
 set -euo pipefail
 build=$1
+source=$2
 
 program="$build/bin/fernhollow"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
@@ -41,6 +42,15 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME/beta"
 echo text > "$HOME/beta/notes.txt"
+# The daily recommendation panel stays off, as on a profile that switched it off.
+python3 - "$source/tests/ui" "$XDG_STATE_HOME/Fernhollow" <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import fhui
+os.makedirs(sys.argv[2], exist_ok=True)
+fhui.archive(os.path.join(sys.argv[2], "fernhollow.settings"), "fernhollow.settings",
+             {"_skipCheckAndShowAdPanel": True})
+PY
 mkdir -p "$HOME/alpha"
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
