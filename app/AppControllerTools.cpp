@@ -92,9 +92,16 @@ void AppController::cmdTerminal(QObject*)
     terminalWatcher_ = watcher;
     // The watch ends when the user comes back to the main window before the
     // terminal ends: only once the window had lost the activation (to the
-    // terminal, or anything else) does its activation count.
-    auto left = std::make_shared<bool>(QGuiApplication::focusWindow() != window->windowHandle());
-    connect(qApp, &QGuiApplication::focusWindowChanged, watcher, [this, watcher, left](QWindow* focused) {
+    // terminal, or anything else) does its activation count. A menu of the
+    // main window is still the main window.
+    const auto isMenu = [](const QWindow* shown) {
+        return shown && (shown->type() == Qt::Popup || shown->type() == Qt::ToolTip);
+    };
+    const QWindow* focusedNow = QGuiApplication::focusWindow();
+    auto left = std::make_shared<bool>(!isMenu(focusedNow) && focusedNow != window->windowHandle());
+    connect(qApp, &QGuiApplication::focusWindowChanged, watcher, [this, watcher, left, isMenu](QWindow* focused) {
+        if (isMenu(focused))
+            return;
         const bool ours = focused && focused == window->windowHandle();
         if (!ours)
             *left = true;

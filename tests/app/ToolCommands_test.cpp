@@ -250,7 +250,7 @@ protected:
         const QByteArray o = QFile::encodeName(out);
         const QString recorder = tree.file(QStringLiteral("recorder.sh"),
                                            "#!/bin/sh\necho $$ > '" + o + "/pid.part' && mv '" + o + "/pid.part' '"
-                                               + o + "/pid'\nwhile [ ! -e '" + o + "/end' ]; do sleep 0.05; done\n",
+                                               + o + "/pid'\nwhile [ ! -e '" + o + "/end' ] && [ -d '" + o + "' ]; do sleep 0.05; done\n",
                                            0700);
         platform::setTerminalProgramForTesting(recorder);
         platform::TerminalWatcher::setClockForTesting([this] { return now.load(); });
@@ -259,7 +259,9 @@ protected:
     }
     void TearDown() override
     {
-        tree.file(QStringLiteral("out/end"));
+        // No recorder outlives the test, whatever it stopped at.
+        for (const qint64 pid : started)
+            EXPECT_TRUE(endTerminal(pid));
         platform::setTerminalProgramForTesting(QString());
         platform::TerminalWatcher::setClockForTesting({});
     }
@@ -274,7 +276,10 @@ protected:
             return -1;
         activate(&other);
         QFile pid(out + QStringLiteral("/pid"));
-        return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toLongLong() : -1;
+        const qint64 id = pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toLongLong() : -1;
+        if (id > 0)
+            started.push_back(id);
+        return id;
     }
     // Ends the terminal and waits until it has been collected.
     bool endTerminal(qint64 pid)
@@ -300,6 +305,7 @@ protected:
     QString out;
     std::atomic<qint64> now{50000};
     QWidget other;
+    std::vector<qint64> started;
 };
 
 } // namespace

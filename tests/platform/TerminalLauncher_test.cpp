@@ -46,7 +46,7 @@ protected:
             "printf '%s' \"$#\" > '" + o + "/argc'\n"
             "/bin/pwd -P > '" + o + "/cwd'\n"
             "printf '%s' \"$PWD\" > '" + o + "/pwd.part' && mv '" + o + "/pwd.part' '" + o + "/pwd'\n"
-            "while [ ! -e '" + o + "/end' ]; do sleep 0.05; done\n",
+            "while [ ! -e '" + o + "/end' ] && [ -d '" + o + "' ]; do sleep 0.05; done\n",
             0700);
         platform::setTerminalProgramForTesting(recorder);
         platform::TerminalWatcher::setClockForTesting([this] { return now.load(); });
