@@ -150,10 +150,14 @@ void AppController::setUpValidationTriggers()
     });
 
     // Every menu of the menu bar, the context menu and their submenus (the
-    // context menu is a child of the menu bar).
+    // context menu is a child of the menu bar). The Open With list is built
+    // for a menu that holds it.
     const QList<QMenu*> menus = window->menuBar()->findChildren<QMenu*>();
     for (QMenu* menu : QSet<QMenu*>(menus.begin(), menus.end()))
-        connect(menu, &QMenu::aboutToShow, this, [this] { validatePass(true); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            const QList<QAction*> items = menu->actions();
+            validatePass(items.contains(menuOpenWith) || items.contains(menuOpenWith2));
+        });
 
     connect(qApp, &QApplication::focusChanged, this, &AppController::trackFocus);
     // Selections and folders change under the user's keys and clicks.
