@@ -14,8 +14,11 @@
 // (connect to server), AppControllerCompare.cpp, AppControllerCompress.cpp
 // (zip and unzip), AppControllerAttributes.cpp (dates, owners, permissions),
 // AppControllerToolbar.cpp (the toolbar, its gauges and the job indicator),
-// AppControllerUpdate.cpp (the update check and the recommendation panel) and
-// AppControllerHooks.cpp (calls into parts built later).
+// AppControllerUpdate.cpp (the update check and the recommendation panel),
+// AppControllerOpenWith.cpp (the Open With menu), AppControllerViewOptions.cpp
+// (the view switches and the layout of the panes), AppControllerTools.cpp
+// (the terminal, the file manager, copying names, selecting, the job
+// animation) and AppControllerHooks.cpp (calls into parts built later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"
@@ -45,6 +48,7 @@ class ToolbarItem;
 class FileViewController;
 class FunctionKeyBar;
 class MainWindow;
+class OpenWithMenu;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -61,6 +65,7 @@ class TreePaneContoller;
 namespace platform {
 class MountMonitor;
 class SingleInstance;
+class TerminalWatcher;
 }
 
 class AppController : public QObject {
@@ -274,6 +279,57 @@ public:
     void updateVolumeBar();
     platform::MountMonitor* mountMonitor() const { return mountMonitor_.get(); }
 
+    // --- Open With (AppControllerOpenWith.cpp) ---------------------------------
+
+    // Builds the Open With submenus for the active view's cursor item in the
+    // background; nothing without an active view or a cursor row.
+    void reloadOpenWithApps();
+    // Opens the selection with the chosen item's application, which becomes
+    // the first frequent application.
+    void cmdOpenWith(QObject* sender);
+    // "Other App...": a desktop entry chosen in a file dialog opens the
+    // selection; it is not recorded as frequent.
+    void cmdOpenAppBrowse(QObject* sender);
+    // Null until the first build.
+    OpenWithMenu* openWithMenu() const;
+
+    // --- View switches and the layout (AppControllerViewOptions.cpp) --------------
+
+    void cmdShowHiddenItem(QObject* sender);
+    void cmdFolderThumbnail(QObject* sender);
+    void cmdFillCursorColor(QObject* sender);
+    void cmdCheckCursorInactive(QObject* sender);
+    void cmdCheckThumbnailViewAuto(QObject* sender);
+    void cmdCheckJustAddedFirst(QObject* sender);
+    void cmdCheckEmbraceDir(QObject* sender);
+    void cmdPackageDir(QObject* sender);
+    void cmdShowTree(QObject* sender);
+    // Lays the split view out: left pane, the folder tree when shown, right
+    // pane, sized from the settings' widths; the focus stays where it was,
+    // or goes to the last file view when it was in the tree.
+    void reloadPanes(bool showTree);
+
+    // --- Tools (AppControllerTools.cpp) ------------------------------------------
+
+    void cmdOpenInFinder(QObject* sender);
+    // A terminal in the active folder; the main window comes back when it
+    // ends, unless the user came back first.
+    void cmdTerminal(QObject* sender);
+    void cmdGetInfo(QObject* sender);
+    void cmdCopyFileName(QObject* sender);
+    void cmdCopyFullPath(QObject* sender);
+    void cmdSelect(QObject* sender);
+    void selectAll(QObject* sender);
+    void cmdInvertSelection(QObject* sender);
+    void cmdEdit(QObject* sender);
+    void cmdHelp(QObject* sender);
+    // The next file-job animation set, stored at once.
+    void cmdChangeFileJobAniImage(QObject* sender);
+    void cmdTest(QObject* sender);
+    // A package size the information window measured: the active list's rows
+    // of that package and the package-size cache take it.
+    void updateFolderSize(const QString& path, quint64 size);
+
     // --- Job panels --------------------------------------------------------------
 
     bool isFileJobRunning() const { return !listFileJobWindows.isEmpty(); }
@@ -379,7 +435,6 @@ private:
 
     // Calls into parts built later; each does what a part that is not
     // there would: nothing.
-    void reloadPanes(bool showTree);
     void initDiskMonitor();
     // The folder tree (AppControllerTree.cpp): made with the panes, its
     // synchronisation, theme and re-reads, and the commands it takes while
@@ -389,11 +444,20 @@ private:
     void reloadTreeConfig();
     bool treeTakesCommand(const QString& action) const;
     void checkAndShowAdPanel();
-    void reloadOpenWithApps();
     void selectToolbarItemForView(bool thumbnailMode);
-    void cmdChangeFileJobAniImage(QObject* sender);
     void refreshTreeFolder(const QString& folder);
     void resetThumbnailCache();
+    // A new information window for the paths; NO when none was made.
+    bool openGetInfoPanel(const QStringList& paths);
+
+    // The view switches' shared steps (AppControllerViewOptions.cpp): both
+    // panes reload their selected tabs, and the preferences' check box of
+    // the switch shows its new value, before or after the reload.
+    void refreshBothPanes();
+    void setConfigCheckBox(const char* name, bool on);
+    // The toolbar shows its "Tree View" item selected while the tree is shown.
+    void selectToolbarItemForTree(bool shown);
+    void viewSwitchChanged(const char* box, bool on, bool boxFirst);
 
     // What the job panels and the file views ask of the shell.
     class JobShellBridge;
@@ -430,6 +494,10 @@ private:
     RefreshPressCounter refreshPresses_;
     std::unique_ptr<platform::MountMonitor> mountMonitor_;
     QPointer<QThread> emptyTrashThread_;
+    // Made with the first build; a child of the controller.
+    QPointer<OpenWithMenu> openWithMenu_;
+    // The terminal of the last cmdTerminal while its end is still awaited.
+    QPointer<platform::TerminalWatcher> terminalWatcher_;
     bool terminating_ = false;
     bool terminated_ = false;
 };
@@ -447,6 +515,9 @@ extern bool saveSettingsOnQuit;
 // The program's version and build, compared by the update check.
 extern float ownVersionNumber;
 extern qint32 ownBuildNumber;
+
+// The file-job animation sets in their cycling order.
+const QStringList& fileJobAniImageNames();
 
 // The leading number of a version text ("6.0.1" gives 6.0), 0 when there is none.
 float versionNumberFromString(const QString& version);

@@ -1,12 +1,9 @@
-// Calls from the shell into parts that are built later: the layout of the
-// panes and the tree, the file-job animation, the Open With builder and the
-// thumbnail cache. Each does what a missing part would do: nothing.
+// Calls from the shell into parts that are built later: the information
+// window. Each does what a missing part would do: nothing.
 #include "app/AppController.h"
 
-void AppController::reloadPanes(bool) {}
+#include "panes/FileViewController.h"
 
-void AppController::reloadOpenWithApps() {}
+void AppController::resetThumbnailCache() { FileViewController::resetThumbnailCache(); }
 
-void AppController::resetThumbnailCache() {}
-
-void AppController::cmdChangeFileJobAniImage(QObject*) {}
+bool AppController::openGetInfoPanel(const QStringList&) { return false; }

@@ -255,28 +255,8 @@ void AppController::awakeFromNib()
 
 void AppController::layOutPanes()
 {
-    // The panes share the width in the ratio of their settings; the tree's
-    // share counts only while the tree is shown.
-    if (splitView->count() < 2)
-        return;
-    const bool treeShown = treeView && splitView->indexOf(treeView) >= 0 && !treeView->isHidden();
-    const double share = 100.0 - (treeShown ? 0.0 : double(appSettings->centerWidth()));
-    if (share <= 0)
-        return;
-    // Before the window is shown the split view has no width of its own yet.
-    const int width = splitView->isVisible() ? splitView->width() : window->width();
-    const int divider = splitView->handleWidth();
-    const auto part = [&](qint64 percent) { return qMax(int(width * double(percent) / share) - divider, 1); };
-    QList<int> sizes;
-    for (int i = 0; i < splitView->count(); ++i) {
-        const QWidget* widget = splitView->widget(i);
-        const qint64 percent = treeView && widget == treeView ? (treeShown ? appSettings->centerWidth() : 0)
-            : leftPane && widget == leftPane->view()      ? appSettings->leftWidth()
-                                                          : appSettings->rightWidth();
-        sizes.append(percent > 0 ? part(percent) : 0);
-        splitView->setStretchFactor(i, int(qMax<qint64>(percent, 1)));
-    }
-    splitView->setSizes(sizes);
+    // Once more when the window has its size: the widths are shares of it.
+    reloadPanes(!isSandboxed() && appSettings->isShowingTree());
 }
 
 void AppController::restoreWindowFrame()

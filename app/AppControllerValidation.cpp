@@ -88,6 +88,28 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
         {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
         {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
+        {QStringLiteral("cmdOpenWith:"), &AppController::cmdOpenWith},
+        {QStringLiteral("cmdOpenAppBrowse:"), &AppController::cmdOpenAppBrowse},
+        {QStringLiteral("cmdShowHiddenItem:"), &AppController::cmdShowHiddenItem},
+        {QStringLiteral("cmdFolderThumbnail:"), &AppController::cmdFolderThumbnail},
+        {QStringLiteral("cmdFillCursorColor:"), &AppController::cmdFillCursorColor},
+        {QStringLiteral("cmdCheckCursorInactive:"), &AppController::cmdCheckCursorInactive},
+        {QStringLiteral("cmdCheckThumbnailViewAuto:"), &AppController::cmdCheckThumbnailViewAuto},
+        {QStringLiteral("cmdCheckJustAddedFirst:"), &AppController::cmdCheckJustAddedFirst},
+        {QStringLiteral("cmdCheckEmbraceDir:"), &AppController::cmdCheckEmbraceDir},
+        {QStringLiteral("cmdPackageDir:"), &AppController::cmdPackageDir},
+        {QStringLiteral("cmdShowTree:"), &AppController::cmdShowTree},
+        {QStringLiteral("cmdOpenInFinder:"), &AppController::cmdOpenInFinder},
+        {QStringLiteral("cmdTerminal:"), &AppController::cmdTerminal},
+        {QStringLiteral("cmdCopyFileName:"), &AppController::cmdCopyFileName},
+        {QStringLiteral("cmdCopyFullPath:"), &AppController::cmdCopyFullPath},
+        {QStringLiteral("cmdSelect:"), &AppController::cmdSelect},
+        {QStringLiteral("selectAll:"), &AppController::selectAll},
+        {QStringLiteral("cmdInvertSelection:"), &AppController::cmdInvertSelection},
+        {QStringLiteral("cmdEdit:"), &AppController::cmdEdit},
+        {QStringLiteral("cmdHelp:"), &AppController::cmdHelp},
+        {QStringLiteral("cmdChangeFileJobAniImage:"), &AppController::cmdChangeFileJobAniImage},
+        {QStringLiteral("cmdTest:"), &AppController::cmdTest},
     };
     return handlers;
 }
@@ -138,10 +160,14 @@ void AppController::setUpValidationTriggers()
     });
 
     // Every menu of the menu bar, the context menu and their submenus (the
-    // context menu is a child of the menu bar).
+    // context menu is a child of the menu bar). The Open With list is built
+    // for a menu that holds it.
     const QList<QMenu*> menus = window->menuBar()->findChildren<QMenu*>();
     for (QMenu* menu : QSet<QMenu*>(menus.begin(), menus.end()))
-        connect(menu, &QMenu::aboutToShow, this, [this] { validatePass(true); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            const QList<QAction*> items = menu->actions();
+            validatePass(items.contains(menuOpenWith) || items.contains(menuOpenWith2));
+        });
 
     connect(qApp, &QApplication::focusChanged, this, &AppController::trackFocus);
     // Selections and folders change under the user's keys and clicks.
@@ -220,6 +246,13 @@ bool AppController::applyValidation(QAction* item, const ValidationContext& cont
     if (treeTakesCommand(action))
         state.enabled = treePane->validateUserInterfaceItem(action);
     if (!isCommandAvailable(action))
+        state.enabled = false;
+    // An Open With item opens the application it carries; the command's
+    // stand-in item carries none.
+    if (action == QLatin1String("cmdOpenWith:") && item->data().toString().isEmpty())
+        state.enabled = false;
+    // The tree's switch waits for a tree to show.
+    if (action == QLatin1String("cmdShowTree:") && !treeView)
         state.enabled = false;
     item->setEnabled(state.enabled);
     if (state.checked && item->isCheckable())

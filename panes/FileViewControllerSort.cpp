@@ -6,6 +6,7 @@
 #include "model/Settings.h"
 #include "panes/FileListModel.h"
 #include "panes/FileListView.h"
+#include "panes/FileViewHost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -175,4 +176,6 @@ void FileViewController::listResignedFirstResponder()
 void FileViewController::listSelectAll()
 {
     Q_EMIT selectAllRequested();
+    // The application's Select All marks the rows.
+    fileViewHost()->performCommand(QStringLiteral("selectAll:"), this);
 }

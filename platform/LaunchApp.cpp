@@ -2,6 +2,7 @@
 
 #include "platform/FileUri.h"
 #include "platform/NativeName.h"
+#include "platform/GioPointers.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -13,20 +14,6 @@
 namespace platform {
 
 namespace {
-
-struct GObjectUnref {
-    void operator()(gpointer object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct AppInfoListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
-};
 
 QString desktopFileOf(GAppInfo* info)
 {
@@ -97,7 +84,7 @@ std::optional<QString> applicationPathForName(const QString& name)
         return file;
     }
     const QString id = name + QStringLiteral(".desktop");
-    std::unique_ptr<GList, AppInfoListFree> all(g_app_info_get_all());
+    const GObjectList all(g_app_info_get_all());
     for (GList* item = all.get(); item; item = item->next) {
         auto* info = static_cast<GAppInfo*>(item->data);
         const char* shownName = g_app_info_get_name(info);

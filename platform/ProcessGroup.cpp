@@ -72,15 +72,43 @@ int prepare(SpawnSetup& setup, int writeEnd, const QByteArray& workingFolder)
     setup.actionsMade = true;
     if (int rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0))
         return rc;
-    if (int rc = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd, STDOUT_FILENO))
-        return rc;
-    if (int rc = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd, STDERR_FILENO))
-        return rc;
+    if (writeEnd < 0) {
+        // Nothing reads what a detached program writes.
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+            if (int rc = posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", O_WRONLY, 0))
+                return rc;
+    } else {
+        if (int rc = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd, STDOUT_FILENO))
+            return rc;
+        if (int rc = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd, STDERR_FILENO))
+            return rc;
+    }
     if (!workingFolder.isEmpty())
         if (int rc = posix_spawn_file_actions_addchdir_np(&setup.actions, workingFolder.constData()))
             return rc;
     // Nothing else of ours (watches, sockets, other pipes) reaches the tool.
     return posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+}
+
+// NULL-terminated pointers into the words, which must outlive them.
+std::vector<char*> wordPointers(QList<QByteArray>& words)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(size_t(words.size()) + 1);
+    for (QByteArray& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+QList<QByteArray> argumentWords(const QByteArray& program, const QByteArray& displayName,
+                                const QList<QByteArray>& arguments)
+{
+    QList<QByteArray> words;
+    words.reserve(arguments.size() + 1);
+    words.append(displayName.isEmpty() ? program : displayName);
+    words.append(arguments);
+    return words;
 }
 
 } // namespace
@@ -137,16 +165,8 @@ SpawnedProcess spawnInOwnSession(const QByteArray& program, const QByteArray& di
         return result;
     }
 
-    QList<QByteArray> words;
-    words.reserve(arguments.size() + 1);
-    words.append(displayName.isEmpty() ? program : displayName);
-    words.append(arguments);
-    std::vector<char*> argv;
-    argv.reserve(size_t(words.size()) + 1);
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+    QList<QByteArray> words = argumentWords(program, displayName, arguments);
+    std::vector<char*> argv = wordPointers(words);
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, program.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
     ::close(ends[1]);
@@ -159,6 +179,42 @@ SpawnedProcess spawnInOwnSession(const QByteArray& program, const QByteArray& di
     result.pid = pid;
     result.outputFd = ends[0];
     return result;
+}
+
+SpawnedProcess spawnDetached(const QByteArray& program, const QByteArray& displayName,
+                             const QList<QByteArray>& arguments, const QByteArray& workingFolder,
+                             const QList<QByteArray>& environment)
+{
+    SpawnedProcess result;
+    if (!program.startsWith('/')) {
+        result.error = ENOENT;
+        return result;
+    }
+    SpawnSetup setup;
+    if (const int rc = prepare(setup, -1, workingFolder)) {
+        result.error = rc;
+        return result;
+    }
+    QList<QByteArray> words = argumentWords(program, displayName, arguments);
+    std::vector<char*> argv = wordPointers(words);
+    QList<QByteArray> variables = environment;
+    std::vector<char*> envp = wordPointers(variables);
+    pid_t pid = -1;
+    if (const int rc = ::posix_spawn(&pid, program.constData(), &setup.actions, &setup.attributes, argv.data(),
+                                     envp.data())) {
+        result.error = rc;
+        return result;
+    }
+    result.pid = pid;
+    return result;
+}
+
+QList<QByteArray> processEnvironment()
+{
+    QList<QByteArray> variables;
+    for (char** entry = environ; entry && *entry; ++entry)
+        variables.append(QByteArray(*entry));
+    return variables;
 }
 
 bool signalProcessGroup(qint64 groupId, GroupSignal signal)

@@ -40,6 +40,16 @@ struct SpawnedProcess {
 SpawnedProcess spawnInOwnSession(const QByteArray& program, const QByteArray& displayName,
                                  const QList<QByteArray>& arguments, const QByteArray& workingFolder);
 
+// Starts the program as spawnInOwnSession does, but with its output going to
+// /dev/null and the given environment ("NAME=value" entries), for a program
+// that lives on by itself (it outlives this process). outputFd stays -1;
+// the caller reaps the child once it ends.
+SpawnedProcess spawnDetached(const QByteArray& program, const QByteArray& displayName,
+                             const QList<QByteArray>& arguments, const QByteArray& workingFolder,
+                             const QList<QByteArray>& environment);
+// This process's environment as "NAME=value" entries.
+QList<QByteArray> processEnvironment();
+
 enum class GroupSignal {
     Suspend,   // SIGSTOP
     Resume,    // SIGCONT
