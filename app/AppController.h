@@ -14,8 +14,10 @@
 // (connect to server), AppControllerCompare.cpp, AppControllerCompress.cpp
 // (zip and unzip), AppControllerAttributes.cpp (dates, owners, permissions),
 // AppControllerToolbar.cpp (the toolbar, its gauges and the job indicator),
-// AppControllerUpdate.cpp (the update check and the recommendation panel) and
-// AppControllerHooks.cpp (calls into parts built later).
+// AppControllerUpdate.cpp (the update check and the recommendation panel),
+// AppControllerPreferences.cpp (the preferences window), AppControllerInfo.cpp
+// (the information windows) and AppControllerHooks.cpp (calls into parts
+// built later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"
@@ -192,6 +194,17 @@ public:
     void cmdSetDateTime(QObject* sender);
     void cmdChangeOwnership(QObject* sender);
     void cmdChangePermission(QObject* sender);
+    // The preferences window: made on first use and kept
+    // (AppControllerPreferences.cpp).
+    void cmdPreferences(QObject* sender);
+
+    // --- Information windows (AppControllerInfo.cpp) ------------------------------
+
+    // A new information window for the selection of the active view.
+    void cmdGetInfo(QObject* sender);
+    // A new information window for the paths, attached to the main window,
+    // listed in listFileInfoWindows, shown and filled; NO for no paths.
+    bool openGetInfoPanel(const QStringList& paths);
 
     // --- Rename, new folder, new document and alias (AppControllerRename.cpp) --
 

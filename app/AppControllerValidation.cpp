@@ -82,6 +82,8 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdSetDateTime:"), &AppController::cmdSetDateTime},
         {QStringLiteral("cmdChangeOwnership:"), &AppController::cmdChangeOwnership},
         {QStringLiteral("cmdChangePermission:"), &AppController::cmdChangePermission},
+        {QStringLiteral("cmdPreferences:"), &AppController::cmdPreferences},
+        {QStringLiteral("cmdGetInfo:"), &AppController::cmdGetInfo},
     };
     return handlers;
 }
