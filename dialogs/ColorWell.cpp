@@ -108,7 +108,9 @@ void ColorWell::paintEvent(QPaintEvent* event)
     QPushButton::paintEvent(event);
     QPainter painter(this);
     const QRect swatch = rect().adjusted(kSwatchInset, kSwatchInset, -kSwatchInset, -kSwatchInset);
-    painter.fillRect(swatch, color_);
+    // A well that stands for nothing yet (no rule chosen) shows no colour.
+    if (color_.isValid())
+        painter.fillRect(swatch, color_);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     if (isActive()) {

@@ -208,6 +208,7 @@ private:
     void takeTheme(const ColorFont& theme);
     void openFontChooser(bool selectedFont);
     void retitleFontButtons();
+    void paintRuleTable();
     int selectedRule() const;
 
     // Options helpers (ConfigPanelOptions.cpp).

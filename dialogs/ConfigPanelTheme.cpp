@@ -84,8 +84,6 @@ public:
             return rule.listExts();
         case Qt::ForegroundRole:
             return rule.color();
-        case Qt::BackgroundRole:
-            return appColorFont->backgroundColor();
         default:
             return {};
         }
@@ -118,7 +116,11 @@ public:
         beginResetModel();
         endResetModel();
     }
-    void repaint() { Q_EMIT dataChanged(index(0, 0), index(rowCount({}) - 1, 0)); }
+    void repaint()
+    {
+        if (rowCount({}) > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount({}) - 1, 0));
+    }
 
 private:
     ConfigPanel* panel_;
@@ -141,6 +143,7 @@ void ConfigPanel::loadColorFont(const ColorFont& theme)
                 &ConfigPanel::ruleSelectionChanged);
     }
     backgroundColor->setColor(theme.backgroundColor());
+    paintRuleTable();
     backgroundColorAlternated->setColor(theme.backgroundColorAlternated());
     cursorColor->setColor(theme.cursorColor());
     textColor->setColor(theme.textColor());
@@ -151,6 +154,15 @@ void ConfigPanel::loadColorFont(const ColorFont& theme)
     updateRuleControls();
     // The theme's own switches have boxes on the view page.
     syncViewSwitches();
+}
+
+void ConfigPanel::paintRuleTable()
+{
+    // The rules are drawn in their colours on the lists' own background.
+    QPalette colors = extColorView->palette();
+    colors.setColor(QPalette::Base, appColorFont->backgroundColor());
+    extColorView->setPalette(colors);
+    ruleModel_->repaint();
 }
 
 void ConfigPanel::retitleFontButtons()
@@ -202,7 +214,7 @@ void ConfigPanel::changeColor(ColorWell* sender)
         theme.reloadColorMapTable();
     } else if (sender == backgroundColor) {
         theme.setBackgroundColor(color);
-        ruleModel_->repaint();
+        paintRuleTable();
     } else if (sender == backgroundColorAlternated) {
         theme.setBackgroundColorAlternated(color);
     } else if (sender == cursorColor) {

@@ -4,14 +4,18 @@
 #include "dialogs/GetInfoPanel.h"
 
 #include "dialogs/GetInfoSizeWalk.h"
+#include "platform/DesktopServices.h"
 #include "platform/FileStatus.h"
 #include "platform/NativeName.h"
 #include "support/FindSizes.h"
 #include "support/TempTree.h"
+#include "support/TestBus.h"
+#include "util/SystemHelpers.h"
 #include "util/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 #include <QThread>
 #include <QPointer>
 #include <QProgressBar>
@@ -20,6 +24,21 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The desktop's file manager, as the window's two buttons reach it.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QPair<QString, QStringList>> calls;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) { calls.append({QStringLiteral("ShowItems"), uris}); }
+    void ShowItemProperties(const QStringList& uris, const QString&)
+    {
+        calls.append({QStringLiteral("ShowItemProperties"), uris});
+    }
+};
 
 namespace {
 
@@ -162,6 +181,14 @@ TEST_F(GetInfoPanelTest, ClosingDuringACountStoresNothingAndTheWindowGoesAfterIt
     EXPECT_TRUE(recorded.sizes.isEmpty());
 }
 
+TEST_F(GetInfoPanelTest, EscapeClosesTheWindow)
+{
+    QPointer<GetInfoPanel> panel = open({tree.file(QStringLiteral("x"), "x")});
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_EQ(recorded.closed, QList<QWidget*>{panel.data()});
+    EXPECT_TRUE(waitFor([&] { return panel.isNull(); }));
+}
+
 TEST_F(GetInfoPanelTest, AVanishedItemLeavesTheWindowUnfilled)
 {
     GetInfoPanel* panel = open({tree.path(QStringLiteral("gone"))});
@@ -176,6 +203,37 @@ TEST_F(GetInfoPanelTest, AFileSystemWithoutBirthTimesShowsNoCreationDate)
     GetInfoPanel* panel = open({QStringLiteral("/proc/version")});
     EXPECT_EQ(panel->txtFileCreated->text(), QStringLiteral("----"));
     EXPECT_FALSE(panel->txtFileModified->text().isEmpty());
+}
+
+TEST_F(GetInfoPanelTest, TheFileManagersWindowIsForTheFirstItemTheRevealForAll)
+{
+    if (!haveSessionBus())
+        GTEST_SKIP() << "no session bus";
+    FakeFileManager manager;
+    BusFake fake(&manager, "filemanager", QStringLiteral("/org/freedesktop/FileManager1"));
+    ASSERT_TRUE(fake.ok());
+    platform::setFileManagerServiceForTesting(fake.name());
+    const QString first = tree.file(QStringLiteral("first"), "1");
+    const QString second = tree.file(QStringLiteral("second"), "2");
+    GetInfoPanel* panel = open({first, second});
+    panel->getInfoButton->click();
+    panel->revealButton->click();
+    ASSERT_TRUE(waitFor([&] { return manager.calls.size() == 2; }));
+    EXPECT_EQ(manager.calls.at(0), qMakePair(QStringLiteral("ShowItemProperties"),
+                                             QStringList{QStringLiteral("file://") + first}));
+    EXPECT_EQ(manager.calls.at(1), qMakePair(QStringLiteral("ShowItems"),
+                                             QStringList{QStringLiteral("file://") + first,
+                                                         QStringLiteral("file://") + second}));
+    platform::setFileManagerServiceForTesting(QString());
+}
+
+TEST_F(GetInfoPanelTest, TheSandboxedEditionHidesTheFileManagersWindow)
+{
+    setSandboxStateForTesting(1);
+    GetInfoPanel* panel = open({tree.file(QStringLiteral("x"), "x")});
+    EXPECT_FALSE(panel->getInfoButton->isVisible());
+    EXPECT_TRUE(panel->revealButton->isVisible());
+    setSandboxStateForTesting(-1);
 }
 
 TEST(GetInfoTexts, PermissionsOwnersAndGroups)
@@ -244,3 +302,5 @@ TEST_F(GetInfoPanelTest, TheStackedPreviewCanvas)
 }
 
 } // namespace
+
+#include "GetInfoPanel_test.moc"
