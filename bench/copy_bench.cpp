@@ -1,16 +1,19 @@
-// Timing program for the copy/move engine, driven by copy_vs_cp.sh.
+// Timing program for the copy/move and delete engines, driven by
+// copy_vs_cp.sh.
 //
-//   copy_bench copy  SOURCE_FOLDER NAME TARGET_FOLDER   copies one item, prints seconds
-//   copy_bench move  SOURCE_FOLDER NAME TARGET_FOLDER   moves one item, prints seconds
-//   copy_bench react SOURCE_FOLDER NAME TARGET_FOLDER   copies a large file, pauses and
+//   copy_bench copy   SOURCE_FOLDER NAME TARGET_FOLDER  copies one item, prints seconds
+//   copy_bench move   SOURCE_FOLDER NAME TARGET_FOLDER  moves one item, prints seconds
+//   copy_bench react  SOURCE_FOLDER NAME TARGET_FOLDER  copies a large file, pauses and
 //                                                       cancels it mid-file, prints how
 //                                                       long each took to take effect
+//   copy_bench delete FOLDER NAME                       deletes one item, prints seconds
 //
-// The engine runs exactly as in the program, with a host that answers every
-// clash with Overwrite and shows nothing.
+// The engines run exactly as in the program, with hosts that answer every
+// clash with Overwrite and show nothing.
 #include "jobs/Action.h"
 #include "jobs/CopyEngine.h"
 #include "jobs/CopyEngineHost.h"
+#include "jobs/DeleteEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +59,7 @@ public:
     void updateTitle(const QString&) override {}
     void updateTotal() override {}
     void updateFile(int) override {}
-    qint64 askConflict(const QString&, const QString&) override { return ConflictOptionOverwriteAll; }
+    qint64 askConflict(const QString&, const QString&, ConflictKind) override { return ConflictOptionOverwriteAll; }
     void addFailure(const QString& path) override
     {
         std::fprintf(stderr, "failed: %s\n", qPrintable(path));
@@ -106,6 +109,42 @@ int timeJob(const QString& source, const QString& name, const QString& target, b
     return host.failures == 0 ? 0 : 1;
 }
 
+class DeleteBenchHost : public DeleteEngineHost {
+public:
+    void waitWhilePaused() override {}
+    bool isCancelled() const override { return false; }
+    CopyCounters& counters() override { return counters_; }
+    void prepareDelete() override {}
+    void updateTitle(const QString&) override {}
+    void updateTotal() override {}
+    bool askDeleteInstead(const QString&) override { return false; }
+    void addFailure(const QString& path) override
+    {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(path));
+        ++failures;
+    }
+    void showFailed() override {}
+    void refreshFolderViews(const QString&) override {}
+
+    std::atomic<int> failures{0};
+
+private:
+    CopyCounters counters_;
+};
+
+int timeDelete(const QString& folder, const QString& name)
+{
+    DeleteBenchHost host;
+    auto action = makeJob(folder, name, QString(), false);
+    action->Type = ActionTypeDelete;
+    DeleteEngine engine(action, false, host);
+    QElapsedTimer timer;
+    timer.start();
+    engine.threadWork();
+    std::printf("%.3f\n", double(timer.nsecsElapsed()) / 1e9);
+    return host.failures == 0 && !QFileInfo::exists(folder + QLatin1Char('/') + name) ? 0 : 1;
+}
+
 // Waits, polling, until the condition holds; false after ten seconds.
 template <typename Condition>
 bool waitUntil(Condition condition)
@@ -149,7 +188,8 @@ int timeReactions(const QString& source, const QString& name, const QString& tar
     worker->wait();
     const double cancelMs = double(timer.nsecsElapsed()) / 1e6;
     delete worker;
-    const bool removed = !QFileInfo::exists(target + QLatin1Char('/') + name);
+    // Neither the file nor a temporary of its copy is left.
+    const bool removed = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
     std::printf("pause %.1f ms (%s), cancel %.1f ms (%s)\n", pauseMs, held ? "held" : "NOT HELD", cancelMs,
                 removed ? "partial file removed" : "PARTIAL FILE LEFT");
     return held && removed ? 0 : 1;
@@ -161,8 +201,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("delete"))
+        return timeDelete(QDir(args[2]).absolutePath(), args[3]);
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: copy_bench copy|move|react SOURCE_FOLDER NAME TARGET_FOLDER\n");
+        std::fprintf(stderr, "usage: copy_bench copy|move|react SOURCE_FOLDER NAME TARGET_FOLDER\n"
+                             "       copy_bench delete FOLDER NAME\n");
         return 2;
     }
     const QString mode = args[1];

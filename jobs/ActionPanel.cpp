@@ -322,7 +322,7 @@ std::optional<JobNotification> ActionPanel::completionNotification() const
 JobNotification ActionPanel::makeCompletionNotification(const QString& title, const QString& subtitle) const
 {
     return JobNotification{title, subtitle,
-                           jobCompletedText(counters.totalCount2.load(), counters.totalSize2.load(),
+                           jobCompletedText(counters.totalCount.load(), counters.totalSize.load(),
                                             static_cast<quint64>(listFailed.size()))};
 }
 

@@ -108,7 +108,7 @@ protected:
     // The end-of-job notification the panel posts when its window closes
     // after the job ran to its end; none by default (the compare job).
     virtual std::optional<JobNotification> completionNotification() const;
-    // A notification with the done counts and the failure count.
+    // A notification with the counted totals and the failure count.
     JobNotification makeCompletionNotification(const QString& title, const QString& subtitle) const;
 
     // The failure log's header of this kind of job; showFailed offers the log

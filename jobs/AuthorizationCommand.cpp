@@ -1,71 +1,89 @@
 #include "jobs/AuthorizationCommand.h"
 
-#include "platform/FileOps.h"
+#include "platform/NativeName.h"
 #include "platform/PrivilegedRunner.h"
+#include "util/PathComponents.h"
 #include "util/SystemHelpers.h"
 
-#include <QFile>
+#include <cstdlib>
 
-// Every path is a full path and follows "--", so no name can be read as an
-// option of the tool.
+namespace {
+
+// The path as the helper takes it: absolute, with the folder that holds the
+// item resolved as the user sees it now. The helper refuses any link it
+// meets after that, so a folder swapped meanwhile cannot redirect it; the
+// item's own name stays as it is (a link is acted on as a link).
+QByteArray helperPath(const QString& path)
+{
+    const QByteArray native = platform::toNative(path);
+    const QByteArray folder = pathtext::parentFolder(native);
+    const QByteArray name = pathtext::lastComponent(native);
+    char* real = ::realpath(folder.constData(), nullptr);
+    if (!real)
+        return native;
+    const QByteArray resolved(real);
+    std::free(real);
+    return pathtext::joinPath(resolved, name);
+}
+
+} // namespace
 
 AuthorizationCommand::AuthorizationCommand() = default;
+AuthorizationCommand::~AuthorizationCommand() = default;
 
-bool AuthorizationCommand::run(const QString& program, const QStringList& arguments)
+bool AuthorizationCommand::run(const QList<QByteArray>& fields)
 {
-    if (isSandboxed() || program.isEmpty())
+    lastStatus_ = -1;
+    if (isSandboxed())
         return false;
-    return platform::runPrivileged(program, arguments) == 0;
+    // One start per object: a refused password is not asked again.
+    if (!started_) {
+        started_ = true;
+        session_ = platform::startPrivilegedSession();
+    }
+    if (session_)
+        lastStatus_ = session_->request(fields);
+    return lastStatus_ == 0;
 }
 
 bool AuthorizationCommand::copyFile(const QString& source, const QString& target)
 {
-    return run(QStringLiteral("/bin/cp"), {QStringLiteral("-af"), QStringLiteral("--"), source, target});
+    return run({"copy", helperPath(source), helperPath(target)});
 }
 
 bool AuthorizationCommand::moveFile(const QString& source, const QString& target)
 {
-    return run(QStringLiteral("/bin/mv"), {QStringLiteral("-f"), QStringLiteral("--"), source, target});
+    return run({"move", helperPath(source), helperPath(target)});
 }
 
 bool AuthorizationCommand::moveFileNoReplace(const QString& source, const QString& target)
 {
-    return run(QStringLiteral("/bin/mv"), {QStringLiteral("-n"), QStringLiteral("--"), source, target});
+    return run({"move-new", helperPath(source), helperPath(target)});
 }
 
 bool AuthorizationCommand::deleteFile(const QString& path)
 {
-    return run(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path});
+    return run({"delete", helperPath(path)});
 }
 
 bool AuthorizationCommand::changeMode(const QString& path, quint32 mode)
 {
-    if (isSandboxed())
-        return false;
-    platform::FileInfo info;
-    if (platform::fileOps().status(QFile::encodeName(path), info, platform::FollowLinks::No) != 0
-        || info.isSymLink())
-        return false;
-    return run(QStringLiteral("/bin/chmod"), {modeArgument(mode), QStringLiteral("--"), path});
+    return run({"mode", helperPath(path), modeArgument(mode).toLatin1()});
 }
 
 bool AuthorizationCommand::makeDir(const QString& path)
 {
-    return run(QStringLiteral("/bin/mkdir"), {QStringLiteral("--"), path});
+    return run({"mkdir", helperPath(path)});
 }
 
 bool AuthorizationCommand::changeDate(const QString& path, const QDateTime& date)
 {
-    if (isSandboxed())
-        return false;
-    return run(platform::privilegedHelperPath(QStringLiteral("fh_chtime")), {path, dateArgument(date)});
+    return run({"date", helperPath(path), dateArgument(date).toLatin1()});
 }
 
 bool AuthorizationCommand::changeOwnership(const QString& path, const QString& user, const QString& group)
 {
-    if (isSandboxed())
-        return false;
-    return run(platform::privilegedHelperPath(QStringLiteral("fh_chown")), {path, user, group});
+    return run({"owner", helperPath(path), platform::toNative(user), platform::toNative(group)});
 }
 
 QString AuthorizationCommand::modeArgument(quint32 mode)

@@ -1,26 +1,27 @@
 #include "jobs/CopyEngine.h"
 
-#include "util/PathComponents.h"
-
 #include "jobs/AuthorizationCommand.h"
-#include "jobs/CopyRoutines.h"
+#include "jobs/CopyInternals.h"
+#include "jobs/FailureLog.h"
 #include "model/Settings.h"
-#include "platform/FileOps.h"
+#include "platform/NativeName.h"
 #include "util/MessageBox.h"
-#include "util/PathHelpers.h"
+#include "util/PathComponents.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 using platform::FileInfo;
+using platform::Folder;
 using platform::FollowLinks;
 using platform::fileOps;
 
 namespace {
 
+using pathtext::lastComponent;
 using pathtext::parentFolder;
 
 QString tr(const char* text)
@@ -48,22 +49,13 @@ bool isSameFolder(const QByteArray& a, const QByteArray& b)
         && first.sameFileAs(second);
 }
 
-// Copying a folder into itself or below itself would copy what it writes,
-// without end.
-bool isTargetInsideSource(const QByteArray& source, const QByteArray& target)
+// Whether the user may add and remove names in the folder: what a rename,
+// a new item and a replacement need. A read-only file in a writable folder
+// is replaced like any other (its copy goes in under a temporary name), the
+// same at the top of a job as inside a copied folder.
+bool isWritableFolder(const QByteArray& folder)
 {
-    QByteArray realSource, realTargetFolder;
-    if (fileOps().realPath(source, realSource) != 0
-        || fileOps().realPath(parentFolder(target), realTargetFolder) != 0)
-        return false;
-    if (realSource == "/")
-        return true;
-    return realTargetFolder == realSource || realTargetFolder.startsWith(realSource + '/');
-}
-
-bool isAppleDoubleDSStore(const QByteArray& path)
-{
-    return isAppleDoubleDSStoreCPath(path.constData());
+    return ::access(folder.constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -82,6 +74,16 @@ AuthorizationCommand& CopyEngine::authorization()
     if (!authorization_)
         authorization_ = std::make_unique<AuthorizationCommand>();
     return *authorization_;
+}
+
+const Folder* CopyEngine::folderOf(OpenFolder& cache, const QByteArray& path)
+{
+    if (cache.path != path || (!cache.folder.isOpen() && cache.error == 0)) {
+        cache.path = path;
+        cache.folder = Folder();
+        cache.error = fileOps().openFolder(path, cache.folder);
+    }
+    return cache.error == 0 ? &cache.folder : nullptr;
 }
 
 void CopyEngine::threadWork()
@@ -106,8 +108,8 @@ bool CopyEngine::countItems(CopyContext& context)
     CopyCounters& counters = host_.counters();
     counters.totalCount = 0;
     counters.totalSize = 0;
-    const QByteArray sourceFolder = QFile::encodeName(action_->sourcePath);
-    const QByteArray targetFolder = QFile::encodeName(action_->targetPath);
+    const QByteArray sourceFolder = platform::toNative(action_->sourcePath);
+    const QByteArray targetFolder = platform::toNative(action_->targetPath);
     bool first = true;
     for (const ActionItem& item : action_->listItems) {
         if (context.checkCancelled())
@@ -121,10 +123,14 @@ bool CopyEngine::countItems(CopyContext& context)
                 break;
             }
         }
-        if (item.isRealDir())
-            countCopySourceTree(context, QFile::encodeName(item.sourcePath), counters.totalCount,
-                                counters.totalSize);
-        counters.totalSize += item.isRealDir() ? 4096 : item.fileSize;
+        // The item as it is now, not as the listing saw it.
+        const QByteArray source = platform::toNative(item.sourcePath);
+        const Folder* parent = folderOf(sources_, parentFolder(source));
+        FileInfo info;
+        const bool found = parent && fileOps().statusAt(*parent, lastComponent(source), info, FollowLinks::No) == 0;
+        if (found && info.isDirectory())
+            countTreeAt(context, *parent, lastComponent(source), info, counters.totalCount, counters.totalSize);
+        counters.totalSize += found && info.isDirectory() ? 4096 : found ? info.size : item.fileSize;
         ++counters.totalCount;
     }
     counters.timeCheck = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
@@ -136,7 +142,7 @@ bool CopyEngine::hasRoomForCopy()
     if (sameVolumeMove_)
         return true;
     const std::optional<platform::FileSystemSpace> space =
-        fileOps().fileSystemSpace(QFile::encodeName(action_->targetPath));
+        fileOps().fileSystemSpace(platform::toNative(action_->targetPath));
     // Some FUSE file systems report a size of 0 (and so 0 free): they tell
     // nothing, and refusing would refuse every copy onto them.
     if (space && space->totalBytes == 0)
@@ -151,61 +157,100 @@ bool CopyEngine::hasRoomForCopy()
 void CopyEngine::handleItem(CopyContext& context, const ActionItem& item)
 {
     CopyCounters& counters = host_.counters();
-    const QByteArray source = QFile::encodeName(item.sourcePath);
-    const QByteArray target = QFile::encodeName(item.targetPath);
+    const QByteArray source = platform::toNative(item.sourcePath);
+    const QByteArray target = platform::toNative(item.targetPath);
+    const QByteArray name = lastComponent(source);
+    const QByteArray targetName = lastComponent(target);
 
-    // Masks and clashes apply to files and packages; plain folders, links
-    // to folders and dangling links go straight to their operation.
-    FileInfo followed;
-    const bool sourceReachable = statusOf(source, followed, FollowLinks::Yes);
-    const bool fileLike = (sourceReachable && !followed.isDirectory()) || isPackagePath(source);
-
-    int result = CopyResultDone;
+    int result = CopyResultFailed;
     bool skipped = false;
-    std::optional<ClashDecision> settled;
-    if (fileLike) {
-        FileInfo existing;
-        if (!context.passesMasks(source)) {
-            skipped = true;
-        } else if (statusOf(target, existing, FollowLinks::Yes)) {
-            if (isAppleDoubleDSStore(target))
-                return;
-            settled = context.settleClash(source, target);
-            if (*settled == ClashDecision::Cancel)
-                return;
-            if (*settled == ClashDecision::Skip)
-                skipped = true;
-            else if (*settled == ClashDecision::Fail)
-                result = CopyResultFailed;
-        }
-    }
-
-    const bool sourceWritable = isWritableLocation(item.sourcePath);
-    const bool targetWritable = isWritableLocation(item.targetPath);
     bool bytesCounted = false;
-    bool wholeItemCopied = true; // false after a walk, which may leave entries behind
-    if (!skipped && result == CopyResultDone) {
-        bool walked = false;
-        result = transferItem(context, item, sourceWritable, targetWritable, settled, bytesCounted, walked);
-        wholeItemCopied = !walked;
-        if (result == CopyResultSkipped) {
-            skipped = true;
-            result = CopyResultDone;
+    bool wholeItem = true; // false after a walk, which may leave entries behind
+    bool anyPrivileged = false;
+    FileInfo info;
+    const Folder* sourceParent = folderOf(sources_, parentFolder(source));
+    const Folder* targetParent = folderOf(targets_, parentFolder(target));
+    if (sourceParent && targetParent && fileOps().statusAt(*sourceParent, name, info, FollowLinks::No) == 0) {
+        fileOps().beforeEntry(*sourceParent, name);
+        FileInfo sourceFolder, targetFolder;
+        fileOps().folderStatus(*sourceParent, sourceFolder);
+        if (fileOps().folderStatus(*targetParent, targetFolder) == 0 && context.firstWriteInto(targetFolder))
+            copyinternals::removeStaleTemporaries(*targetParent);
+
+        // Masks apply to files and packages; plain folders, links to folders
+        // and dangling links go straight to their operation.
+        FileInfo followed;
+        const bool reachable = fileOps().statusAt(*sourceParent, name, followed, FollowLinks::Yes) == 0;
+        const bool isFolder = info.isDirectory();
+        const bool fileLike = (reachable && !followed.isDirectory()) || (isFolder && isPackageName(name));
+        const bool sameVolume = isMoving_ && sourceFolder.device == targetFolder.device;
+        const bool sourceWritable = isWritableFolder(parentFolder(source));
+        const bool targetWritable = isWritableFolder(parentFolder(target));
+        anyPrivileged = !sourceWritable || !targetWritable;
+        // With masks a plain folder is walked, never moved or copied whole by
+        // a rename or a privileged tool, which would carry what the masks
+        // leave out.
+        const bool mustWalk = isFolder && context.hasMasks() && !isPackageName(name);
+        FileInfo existing;
+        const bool targetIsFolder = fileOps().statusAt(*targetParent, targetName, existing, FollowLinks::Yes) == 0
+            && existing.isDirectory();
+        bool privileged = false;
+        if (info.isSymLink())
+            privileged = false; // links are made with the user's own rights
+        else if (!isFolder)
+            privileged = (sameVolume && !targetIsFolder) ? anyPrivileged : !targetWritable;
+        else if (sameVolume)
+            privileged = anyPrivileged && !mustWalk;
+        else
+            privileged = !mustWalk && !(targetWritable && (sourceWritable || !isMoving_));
+
+        if (privileged) {
+            const EntryOutcome outcome = transferPrivileged(context, item, *targetParent, targetName, fileLike,
+                                                            sameVolume);
+            if (outcome.passedOver || outcome.result == CopyResultCancelled)
+                return;
+            result = outcome.result;
+            skipped = outcome.skipped;
+        } else if (isFolder && isFolderInside(*targetParent, info)) {
+            // Copying a folder into itself or below itself would copy what it
+            // writes, without end.
+            printFailureLine("cannot copy a folder into itself", source);
+        } else {
+            bool cancelled = false;
+            const TransferKind kind = sameVolume ? TransferKind::SameVolumeMove
+                : isMoving_                      ? TransferKind::Move
+                                                 : TransferKind::Copy;
+            // A plain folder is not filtered itself; its entries are.
+            const TransferRequest request{*sourceParent, name, info, *targetParent, targetName, kind,
+                                          fileLike || isFolder};
+            const EntryOutcome outcome = transferEntry(context, request, cancelled);
+            if (outcome.passedOver || cancelled)
+                return;
+            result = outcome.result;
+            skipped = outcome.skipped;
+            bytesCounted = outcome.bytesCounted;
+            wholeItem = !outcome.walked;
         }
+    } else {
+        printFailureLine("cannot read", source);
+    }
+    if (result == CopyResultSkipped) {
+        skipped = true;
+        result = CopyResultDone;
     }
     if (result == CopyResultCancelled || host_.isCancelled())
         return;
 
     if (result == CopyResultDone && !skipped && isMoving_) {
         FileInfo left;
-        const bool sourceStillThere = statusOf(source, left, FollowLinks::No);
+        const bool stillThere = fileOps().statusAt(*sourceParent, name, left, FollowLinks::No) == 0;
         // The privileged delete removes everything at the path, so it follows
-        // only a copy of the whole item; after a walk, the unprivileged rule
-        // keeps any folder that still holds an entry that was not moved.
-        if ((!sourceWritable || !targetWritable) && sourceStillThere && wholeItemCopied)
+        // only a transfer of the whole item; after a walk the rule below keeps
+        // any folder that still holds an entry that was not moved.
+        if (anyPrivileged && stillThere && wholeItem)
             authorization().deleteFile(item.sourcePath);
-        else
-            removeMovedSource(source);
+        else if (stillThere)
+            removeMovedSourceAt(*sourceParent, name, info);
     }
     if (result == CopyResultFailed)
         context.reportFailure(source);
@@ -216,76 +261,51 @@ void CopyEngine::handleItem(CopyContext& context, const ActionItem& item)
     }
     ++counters.totalCount2;
     if (!bytesCounted)
-        counters.totalSize2 += item.fileSize;
+        counters.totalSize2 += info.isDirectory() ? 4096 : info.size;
 }
 
-int CopyEngine::transferItem(CopyContext& context, const ActionItem& item, bool sourceWritable,
-                             bool targetWritable, std::optional<ClashDecision> settled, bool& bytesCounted,
-                             bool& walked)
+EntryOutcome CopyEngine::transferPrivileged(CopyContext& context, const ActionItem& item,
+                                           const Folder& targetParent, const QByteArray& targetName, bool fileLike,
+                                           bool sameVolume)
 {
-    CopyCounters& counters = host_.counters();
-    const QByteArray source = QFile::encodeName(item.sourcePath);
-    const QByteArray target = QFile::encodeName(item.targetPath);
-    const auto privileged = [](bool ran) { return ran ? CopyResultDone : CopyResultFailed; };
-
-    if (item.isSymLink)
-        return recreateSymLink(source, target) ? CopyResultDone : CopyResultFailed;
-
-    const bool sameVolume = isMoving_ && onSameDevice(parentFolder(source), parentFolder(target));
-    FileInfo followed;
-    const bool targetIsFolder = statusOf(target, followed, FollowLinks::Yes) && followed.isDirectory();
-
-    if (!item.isDir) {
-        if (sameVolume && !targetIsFolder) {
-            if (!sourceWritable || !targetWritable)
-                return privileged(authorization().moveFile(item.sourcePath, item.targetPath));
-            const int error = fileOps().rename(source, target);
-            if (error == 0)
-                return CopyResultDone;
-            if (error != EXDEV)
-                return CopyResultFailed;
-            // Another file system after all (a bind mount): copy, then the
-            // move's clean-up removes the source.
-        } else if (!targetWritable) {
-            return privileged(isMoving_ ? authorization().moveFile(item.sourcePath, item.targetPath)
-                                        : authorization().copyFile(item.sourcePath, item.targetPath));
-        }
-        bytesCounted = true;
-        return copyFileWithProgress(context, source, target, settled);
-    }
-
-    if (isTargetInsideSource(source, target)) {
-        std::fprintf(stderr, "cannot copy a folder into itself: %s -> %s\n", source.constData(),
-                     target.constData());
-        return CopyResultFailed;
-    }
-    // With masks a plain folder is walked, never moved or copied whole by a
-    // rename or a privileged tool, which would carry what the masks leave out.
-    const bool mustWalk = context.hasMasks() && !isPackagePath(source);
-    bool cancelled = false;
-    const auto walk = [&](TransferKind kind) {
-        walked = true;
-        bytesCounted = true;
-        return copyDirectoryTree(context, source, target, counters.totalCount2, counters.totalSize2, kind,
-                                 cancelled);
+    const QByteArray source = platform::toNative(item.sourcePath);
+    const QByteArray target = platform::toNative(item.targetPath);
+    EntryOutcome outcome;
+    const auto ran = [&](bool done) {
+        outcome.result = done ? CopyResultDone : CopyResultFailed;
+        return outcome;
     };
-    if (sameVolume) {
-        if ((!sourceWritable || !targetWritable) && !mustWalk)
-            return privileged(authorization().moveFile(item.sourcePath, item.targetPath));
-        FileInfo existing;
-        if (mustWalk || statusOf(target, existing, FollowLinks::No))
-            return walk(TransferKind::SameVolumeMove);
-        const int error = fileOps().renameNoReplace(source, target);
-        if (error == 0)
-            return CopyResultDone;
-        if (error != EXDEV)
-            return CopyResultFailed;
-        return walk(TransferKind::Move);
+    FileInfo info;
+    if (fileOps().status(source, info, FollowLinks::No) != 0)
+        return ran(false);
+    if (fileLike) {
+        if (!context.passesMasks(source)) {
+            outcome.skipped = true;
+            return outcome;
+        }
+        std::optional<FileInfo> existing;
+        FileInfo there;
+        if (fileOps().statusAt(targetParent, targetName, there, FollowLinks::No) == 0) {
+            existing = there;
+            bool cancelled = false;
+            if (const std::optional<EntryOutcome> ended =
+                    settleExistingTarget(context, source, info, targetParent, targetName, existing, cancelled))
+                return *ended;
+            // The tools would put a file into the folder in the way, or a
+            // folder in the file's place only after removing the file.
+            if (existing && conflictKindOf(info, *existing) != ConflictKind::SameKind) {
+                printFailureLine("cannot replace with administrator rights", target);
+                return ran(false);
+            }
+        }
     }
-    if (mustWalk || (targetWritable && (sourceWritable || !isMoving_)))
-        return walk(isMoving_ ? TransferKind::Move : TransferKind::Copy);
+    if (!info.isDirectory())
+        return ran(isMoving_ ? authorization().moveFile(item.sourcePath, item.targetPath)
+                             : authorization().copyFile(item.sourcePath, item.targetPath));
+    if (sameVolume)
+        return ran(authorization().moveFile(item.sourcePath, item.targetPath));
     // The tool copies the folder into the target's folder under its own name.
-    return privileged(authorization().copyFile(item.sourcePath, QFile::decodeName(parentFolder(target))));
+    return ran(authorization().copyFile(item.sourcePath, platform::fromNative(parentFolder(target))));
 }
 
 void CopyEngine::finish(CopyContext& context)

@@ -13,6 +13,7 @@
 #include "jobs/Action.h"
 #include "jobs/CopyEngineHost.h"
 #include "jobs/CopyRoutines.h"
+#include "platform/FileOps.h"
 
 #include <QByteArray>
 #include <memory>
@@ -36,18 +37,24 @@ public:
     bool isSameVolumeMove() const { return sameVolumeMove_; }
 
 private:
+    // The open folder of a path, kept while the next items share it.
+    struct OpenFolder {
+        QByteArray path;
+        platform::Folder folder;
+        int error = 0;
+    };
+
     // Counting; false when the job is refused or cancelled.
     bool countItems(CopyContext& context);
     bool hasRoomForCopy();
     void handleItem(CopyContext& context, const ActionItem& item);
     void finish(CopyContext& context);
 
-    // The item's operation. bytesCounted: a routine added the item's bytes
-    // itself; walked: the item went through a tree walk (which may leave
-    // entries behind on purpose).
-    int transferItem(CopyContext& context, const ActionItem& item, bool sourceWritable,
-                     bool targetWritable, std::optional<ClashDecision> settled, bool& bytesCounted,
-                     bool& walked);
+    // The item through the privileged helper, where the user cannot write.
+    EntryOutcome transferPrivileged(CopyContext& context, const ActionItem& item,
+                                    const platform::Folder& targetParent, const QByteArray& targetName,
+                                    bool fileLike, bool sameVolume);
+    const platform::Folder* folderOf(OpenFolder& cache, const QByteArray& path);
     AuthorizationCommand& authorization();
 
     ActionPtr action_;
@@ -55,4 +62,6 @@ private:
     CopyEngineHost& host_;
     bool sameVolumeMove_ = false;
     std::unique_ptr<AuthorizationCommand> authorization_;
+    OpenFolder sources_;
+    OpenFolder targets_;
 };

@@ -32,6 +32,13 @@ inline double percentOfJob(double value, double maximum, bool finished)
     return value / maximum * 100.0;
 }
 
+// What the conflict sheet says of the existing item, besides its name.
+enum class ConflictKind {
+    SameKind,            // both folders, or both not folders
+    ExistingIsFolder,    // a file or link meets a folder
+    ExistingIsNotFolder, // a folder meets a file or link
+};
+
 class CopyEngineHost {
 public:
     virtual ~CopyEngineHost() = default;
@@ -60,8 +67,9 @@ public:
     // the sheet's answer (retOptConflict: 1 skip, 2 overwrite, 3 overwrite
     // old, 4 keep both). The answers that hold for the rest of the job also
     // set the Action's optionConflict; the engine checks isCancelled() after
-    // this returns.
-    virtual qint64 askConflict(const QString& existingTarget, const QString& sourcePath) = 0;
+    // this returns. kind tells the sheet when the existing item is of the
+    // other kind (a folder met by a file or the reverse).
+    virtual qint64 askConflict(const QString& existingTarget, const QString& sourcePath, ConflictKind kind) = 0;
 
     // A full path that failed, in the order of failure (listFailed).
     virtual void addFailure(const QString& path) = 0;

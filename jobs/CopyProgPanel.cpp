@@ -8,6 +8,7 @@
 #include "jobs/FailureLog.h"
 #include "jobs/JobPanelRegistry.h"
 #include "jobs/JobShell.h"
+#include "platform/NativeName.h"
 #include "util/MessageBox.h"
 #include "util/TextHelpers.h"
 #include "util/WindowExtensions.h"
@@ -85,9 +86,9 @@ public:
         panel_.callOnMainThread([panel = &panel_, value] { panel->updateFile(value); }, MainThreadCall::NoWait);
     }
 
-    qint64 askConflict(const QString&, const QString& sourcePath) override
+    qint64 askConflict(const QString&, const QString& sourcePath, ConflictKind kind) override
     {
-        return panel_.askConflict(sourcePath);
+        return panel_.askConflict(sourcePath, kind);
     }
 
     void addFailure(const QString& path) override { panel_.listFailed.append(path); }
@@ -306,7 +307,7 @@ void CopyProgPanel::updateFile(int value)
     updateTotal();
 }
 
-qint64 CopyProgPanel::askConflict(const QString& sourcePath)
+qint64 CopyProgPanel::askConflict(const QString& sourcePath, ConflictKind kind)
 {
     // The question waits on the job's pause, which only a worker may do.
     Q_ASSERT(QThread::currentThread() != thread());
@@ -322,7 +323,7 @@ qint64 CopyProgPanel::askConflict(const QString& sourcePath)
                 if (condition.isPaused() || condition.isCancelled() || copyOptionPanel->isVisible())
                     return;
                 cmdPause();
-                showConflictSheet(sourcePath);
+                showConflictSheet(sourcePath, kind);
                 shown = true;
             },
             MainThreadCall::Wait);
@@ -334,9 +335,17 @@ qint64 CopyProgPanel::askConflict(const QString& sourcePath)
     return retOptConflict_.load();
 }
 
-void CopyProgPanel::showConflictSheet(const QString& sourcePath)
+void CopyProgPanel::showConflictSheet(const QString& sourcePath, ConflictKind kind)
 {
-    conflictPanel->setMessage(tr("'%1' already Exists !!").arg(lastComponent(sourcePath)));
+    QString message = tr("'%1' already Exists !!").arg(platform::escapedName(lastComponent(sourcePath)));
+    // A folder and a file never merge: the answer replaces one by the other.
+    if (kind == ConflictKind::ExistingIsFolder)
+        message += QLatin1Char('\n') + tr("The existing item is a folder.");
+    else if (kind == ConflictKind::ExistingIsNotFolder)
+        message += QLatin1Char('\n') + tr("The existing item is a file.");
+    conflictPanel->setMessage(message);
+    // Screen readers get the message itself, not only the label's name.
+    conflictPanel->txtMsg->setAccessibleDescription(message);
     conflictPanel->resetKeyboard();
     conflictPanel->open();
     conflictPanel->activateWindow();

@@ -47,8 +47,9 @@ public:
     // The file bar's value (0 to 500), then updateTotal.
     void updateFile(int value);
 
-    // The worker is paused: asks about sourcePath's existing target.
-    void showConflictSheet(const QString& sourcePath);
+    // The worker is paused: asks about sourcePath's existing target; kind
+    // says when that is a folder met by a file or the reverse.
+    void showConflictSheet(const QString& sourcePath, ConflictKind kind = ConflictKind::SameKind);
     void endConflictSheet();
     // The option sheet pauses the job; ending it with tag 1 (its apply
     // button) sets the job's conflict option, and any end resumes the job.
@@ -105,7 +106,7 @@ private:
 
     // Worker side of the conflict question: waits until the sheet has
     // answered and resumed the job, or the job was cancelled.
-    qint64 askConflict(const QString& sourcePath);
+    qint64 askConflict(const QString& sourcePath, ConflictKind kind);
     void answerConflict(qint64 answer, bool forAll);
     void buildOptionSheet();
     QString titleText() const;

@@ -1,32 +1,35 @@
 #include "jobs/CopyRoutines.h"
 
-#include "util/PathComponents.h"
-
+#include "jobs/CopyInternals.h"
+#include "jobs/FailureLog.h"
 #include "model/Settings.h"
-#include "platform/FileOps.h"
+#include "platform/NativeName.h"
+#include "platform/TreeCount.h"
+#include "platform/TreeRemoval.h"
+#include "util/PathComponents.h"
 #include "util/PathHelpers.h"
 #include "util/TextHelpers.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <unistd.h>
 
 using platform::FileInfo;
+using platform::Folder;
 using platform::FollowLinks;
+using platform::RemoveKind;
+using platform::RenameMode;
 using platform::fileOps;
 
 namespace {
 
-using pathtext::joinPath;
 using pathtext::lastComponent;
-using pathtext::parentFolder;
 
-QString displayPath(const QByteArray& path)
+QPair<quint64, quint64> identityOf(const FileInfo& info)
 {
-    return QFile::decodeName(path);
+    return {info.device, info.inode};
 }
 
 bool statusOf(const QByteArray& path, FileInfo& info, FollowLinks follow)
@@ -34,16 +37,27 @@ bool statusOf(const QByteArray& path, FileInfo& info, FollowLinks follow)
     return fileOps().status(path, info, follow) == 0;
 }
 
-bool exists(const QByteArray& path, FollowLinks follow)
-{
-    FileInfo info;
-    return statusOf(path, info, follow);
-}
+// The copy's clean-ups say what stays, and go on.
+class QuietRemoval : public platform::TreeRemoval {
+protected:
+    void entryFailed(const QByteArray& path, const QByteArray&, int) override
+    {
+        if (!copyinternals::isAppleDoubleDSStore(path))
+            printFailureLine("DELETE FAILED", path);
+    }
+    void folderUnreadable(const QByteArray& path, int) override { printFailureLine("cannot open directory", path); }
+};
 
-bool isExistingFolder(const QByteArray& path)
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared by the routines' files
+
+namespace copyinternals {
+
+QString displayPath(const QByteArray& path)
 {
-    FileInfo info;
-    return statusOf(path, info, FollowLinks::Yes) && info.isDirectory();
+    return platform::fromNative(path);
 }
 
 bool isAppleDoubleDSStore(const QByteArray& path)
@@ -51,41 +65,103 @@ bool isAppleDoubleDSStore(const QByteArray& path)
     return isAppleDoubleDSStoreCPath(path.constData());
 }
 
-// Permission bits as the file's owner may set them.
-quint32 permissionBits(quint32 mode)
+QByteArray newTemporaryName()
 {
-    return mode & 07777;
+    const quint32 tag = QRandomGenerator::global()->generate();
+    return QByteArray(kTemporaryPrefix) + QByteArray::number(tag, 16).rightJustified(8, '0');
 }
 
-// Keeps a file's bytes and the state of the copy together, so every way out
-// of copyFileWithProgress closes both files and removes what must go.
-struct OpenFiles {
-    int source = -1;
-    int target = -1;
-    ~OpenFiles()
-    {
-        if (source >= 0)
-            fileOps().close(source);
-        if (target >= 0)
-            fileOps().close(target);
-    }
-};
-
-// A new, unused name beside the target for the replacement of an existing
-// file. Short and fixed-length, so it fits wherever the target's name fits.
-int createReplacementFile(const QByteArray& target, QByteArray& tempPath, int& fd)
+int createTemporaryFile(const Folder& parent, QByteArray& name, int& fd)
 {
-    const QByteArray folder = parentFolder(target);
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const quint32 tag = QRandomGenerator::global()->generate();
-        tempPath = joinPath(folder, ".fh-copy-" + QByteArray::number(tag, 16).rightJustified(8, '0'));
-        error = fileOps().createTarget(tempPath, fd);
+        name = newTemporaryName();
+        error = fileOps().createFileAt(parent, name, fd);
     }
+    if (error == 0)
+        fileOps().lock(fd, false);
     return error;
 }
 
-} // namespace
+int placeTemporary(const Folder& parent, const QByteArray& temporary, const QByteArray& name,
+                   const std::optional<FileInfo>& existing)
+{
+    if (!existing)
+        return fileOps().renameAt(parent, temporary, parent, name, RenameMode::NoReplace);
+    FileInfo made;
+    if (const int error = fileOps().statusAt(parent, temporary, made, FollowLinks::No))
+        return error;
+    // One non-folder over another: rename replaces in one step.
+    if (!made.isDirectory() && !existing->isDirectory())
+        return fileOps().renameAt(parent, temporary, parent, name, RenameMode::Replace);
+
+    QByteArray old = temporary;
+    int error = fileOps().renameAt(parent, temporary, parent, name, RenameMode::Exchange);
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        // No swap on this file system: the old item steps aside first, and
+        // comes back when the new one cannot take its place.
+        old = newTemporaryName();
+        error = fileOps().renameAt(parent, name, parent, old, RenameMode::NoReplace);
+        if (error != 0)
+            return error;
+        error = fileOps().renameAt(parent, temporary, parent, name, RenameMode::NoReplace);
+        if (error != 0) {
+            fileOps().renameAt(parent, old, parent, name, RenameMode::NoReplace);
+            return error;
+        }
+    }
+    if (error != 0)
+        return error;
+    removeEntryRecursively(parent, old);
+    return 0;
+}
+
+void removeStaleTemporaries(const Folder& folder)
+{
+    QList<QByteArray> names;
+    if (fileOps().listFolder(folder, names) != 0)
+        return;
+    const quint32 me = ::geteuid();
+    for (const QByteArray& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        FileInfo info;
+        if (fileOps().statusAt(folder, name, info, FollowLinks::No) != 0 || info.userId != me)
+            continue;
+        // A running job holds its temporary locked; a killed one held it
+        // until the kernel let go.
+        if (info.isRegular()) {
+            int fd = -1;
+            FileInfo opened;
+            if (fileOps().openSourceAt(folder, name, fd, opened) != 0)
+                continue;
+            if (opened.sameFileAs(info) && fileOps().lock(fd, false) == 0)
+                fileOps().removeAt(folder, name, RemoveKind::File);
+            fileOps().close(fd);
+        } else if (info.isDirectory()) {
+            Folder stale;
+            if (platform::openCheckedFolderAt(folder, name, info, stale) != 0)
+                continue;
+            if (fileOps().lock(stale.fd(), false) == 0) {
+                QuietRemoval removal;
+                removal.removeEntry(folder, name, info);
+            }
+        }
+    }
+}
+
+} // namespace copyinternals
+
+using namespace copyinternals;
+
+bool isTemporaryName(const QByteArray& name)
+{
+    const qsizetype prefix = qsizetype(sizeof(kTemporaryPrefix) - 1);
+    if (name.size() != prefix + 8 || !name.startsWith(kTemporaryPrefix))
+        return false;
+    return std::all_of(name.begin() + prefix, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 // ---------------------------------------------------------------------------
 // The job's context
@@ -93,11 +169,12 @@ int createReplacementFile(const QByteArray& target, QByteArray& tempPath, int& f
 CopyContext::CopyContext(CopyEngineHost& host, const Action& action)
     : host_(host)
     , action_(action)
+    , hasMasks_(!action.filters.isEmpty())
     , bufferBytes_(std::max<quint64>(copyBufferBytes(), 4096))
 {
+    // An empty mask stays: it matches nothing, so only folders are made.
     for (const QString& mask : action.filters)
-        if (!mask.isEmpty())
-            masks_.append(mask.toUtf8());
+        masks_.append(mask.toUtf8());
 }
 
 bool CopyContext::checkCancelled() const
@@ -108,10 +185,10 @@ bool CopyContext::checkCancelled() const
 
 bool CopyContext::passesMasks(const QByteArray& sourcePath) const
 {
-    if (masks_.isEmpty())
+    if (!hasMasks_)
         return true;
     return std::any_of(masks_.begin(), masks_.end(), [&](const QByteArray& mask) {
-        return matchWildcard(sourcePath.constData(), mask.constData());
+        return !mask.isEmpty() && matchWildcard(sourcePath.constData(), mask.constData());
     });
 }
 
@@ -124,36 +201,43 @@ ClashDecision olderTargetOnly(const QByteArray& sourcePath, const QByteArray& ta
     FileInfo source, target;
     if (!statusOf(sourcePath, source, FollowLinks::No) || !statusOf(targetPath, target, FollowLinks::No))
         return ClashDecision::Skip;
-    return source.mtimeSeconds > target.mtimeSeconds ? ClashDecision::GoOn : ClashDecision::Skip;
+    return source.modifyTime.seconds > target.modifyTime.seconds ? ClashDecision::GoOn : ClashDecision::Skip;
 }
 
-ClashDecision keepBoth(const QByteArray& targetPath)
+ClashDecision keepBoth(const QByteArray& targetPath, bool evenFolders)
 {
-    return moveExistingItemAside(targetPath) ? ClashDecision::GoOnMovedAside : ClashDecision::Fail;
+    return moveExistingItemAside(targetPath, evenFolders) ? ClashDecision::GoOnMovedAside : ClashDecision::Fail;
 }
 
 } // namespace
 
-ClashDecision CopyContext::settleClash(const QByteArray& sourcePath, const QByteArray& targetPath) const
+ClashDecision CopyContext::settleClash(const QByteArray& sourcePath, const QByteArray& targetPath,
+                                       ConflictKind kind) const
 {
     if (isSameItem(sourcePath, targetPath)) {
-        std::fprintf(stderr, "cannot copy onto itself: %s -> %s\n", sourcePath.constData(),
-                     targetPath.constData());
+        std::fprintf(stderr, "cannot copy onto itself: %s -> %s\n",
+                     failureLogName(displayPath(sourcePath)).toUtf8().constData(),
+                     failureLogName(displayPath(targetPath)).toUtf8().constData());
         return ClashDecision::Fail;
     }
-    switch (action_.optionConflict.load()) {
-    case ConflictOptionSkipAll:
-        return ClashDecision::Skip;
-    case ConflictOptionOverwriteAll:
-        return ClashDecision::GoOn;
-    case ConflictOptionOverwriteOldAll:
-        return olderTargetOnly(sourcePath, targetPath);
-    case ConflictOptionKeepBothAll:
-        return keepBoth(targetPath);
-    default:
-        break;
+    // A folder and a non-folder never merge: one replaces the other, so the
+    // user is asked for each, whatever an earlier answer said for all.
+    const bool typeClash = kind != ConflictKind::SameKind;
+    if (!typeClash) {
+        switch (action_.optionConflict.load()) {
+        case ConflictOptionSkipAll:
+            return ClashDecision::Skip;
+        case ConflictOptionOverwriteAll:
+            return ClashDecision::GoOn;
+        case ConflictOptionOverwriteOldAll:
+            return olderTargetOnly(sourcePath, targetPath);
+        case ConflictOptionKeepBothAll:
+            return keepBoth(targetPath, false);
+        default:
+            break;
+        }
     }
-    const qint64 answer = host_.askConflict(displayPath(targetPath), displayPath(sourcePath));
+    const qint64 answer = host_.askConflict(displayPath(targetPath), displayPath(sourcePath), kind);
     // The sheet's answer resumes the job; read it only once it runs again.
     host_.waitWhilePaused();
     if (host_.isCancelled())
@@ -164,7 +248,7 @@ ClashDecision CopyContext::settleClash(const QByteArray& sourcePath, const QByte
     case ConflictOptionOverwriteOldAll:
         return olderTargetOnly(sourcePath, targetPath);
     case ConflictOptionKeepBothAll:
-        return keepBoth(targetPath);
+        return keepBoth(targetPath, typeClash);
     default:
         return ClashDecision::GoOn;
     }
@@ -174,7 +258,7 @@ void CopyContext::reportFailure(const QByteArray& path)
 {
     if (isAppleDoubleDSStore(path))
         return;
-    std::fprintf(stderr, "COPY FAILED: %s\n", path.constData());
+    printFailureLine("COPY FAILED", path);
     host_.addFailure(displayPath(path));
     ++failures_;
 }
@@ -185,6 +269,37 @@ bool CopyContext::shouldSendUpdate(quint64 counter) const
     if (total < 101)
         return true;
     return counter % (total / 100) == 0;
+}
+
+std::optional<QByteArray> CopyContext::firstCopyOf(const FileInfo& source) const
+{
+    const auto found = firstCopies_.constFind(identityOf(source));
+    if (found == firstCopies_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void CopyContext::rememberCopy(const FileInfo& source, const QByteArray& targetPath)
+{
+    firstCopies_.insert(identityOf(source), targetPath);
+}
+
+void CopyContext::rememberMadeFolder(const FileInfo& folder)
+{
+    madeFolders_.insert(identityOf(folder));
+}
+
+bool CopyContext::isMadeFolder(const FileInfo& folder) const
+{
+    return madeFolders_.contains(identityOf(folder));
+}
+
+bool CopyContext::firstWriteInto(const FileInfo& folder)
+{
+    if (cleanedFolders_.contains(identityOf(folder)))
+        return false;
+    cleanedFolders_.insert(identityOf(folder));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -205,463 +320,86 @@ bool isSameItem(const QByteArray& sourcePath, const QByteArray& targetPath)
     return false;
 }
 
-bool isPackagePath(const QByteArray& path)
+bool isPackageName(const QByteArray& name)
 {
     static const char* const extensions[] = {"app",  "bundle", "framework", "plugin", "kext", "pkg",
                                              "mpkg", "rtfd",   "pages",     "key",    "numbers",
                                              "photoslibrary"};
-    const QByteArray name = lastComponent(path);
     const qsizetype dot = name.lastIndexOf('.');
     if (dot <= 0 || dot == name.size() - 1)
         return false;
     const QByteArray extension = name.mid(dot + 1).toLower();
-    const bool listed = std::any_of(std::begin(extensions), std::end(extensions),
-                                    [&](const char* e) { return extension == e; });
-    return listed && isExistingFolder(path);
+    return std::any_of(std::begin(extensions), std::end(extensions),
+                       [&](const char* e) { return extension == e; });
+}
+
+bool isPackagePath(const QByteArray& path)
+{
+    FileInfo info;
+    return isPackageName(lastComponent(path)) && statusOf(path, info, FollowLinks::Yes) && info.isDirectory();
+}
+
+bool isFolderInside(const Folder& target, const FileInfo& source)
+{
+    FileInfo current;
+    if (fileOps().folderStatus(target, current) != 0)
+        return false;
+    if (current.sameFileAs(source))
+        return true;
+    Folder at;
+    const Folder* from = &target;
+    // Up through "..", as the kernel resolves it, until the root (whose ".."
+    // is itself); a bound on the steps guards against a looping file system.
+    for (int step = 0; step < 4096; ++step) {
+        Folder up;
+        if (fileOps().openFolderAt(*from, "..", up) != 0)
+            return false;
+        FileInfo above;
+        if (fileOps().folderStatus(up, above) != 0)
+            return false;
+        if (above.sameFileAs(source))
+            return true;
+        if (above.sameFileAs(current))
+            return false;
+        current = above;
+        at = std::move(up);
+        from = &at;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
 // Counting
 
-void countCopySourceTree(CopyContext& context, const QByteArray& folder,
-                         std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter)
+void countTreeAt(CopyContext& context, const Folder& parent, const QByteArray& name, const FileInfo& seen,
+                 std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter)
 {
-    QList<QByteArray> names;
-    if (fileOps().listDirectory(folder, names) != 0) {
-        std::fprintf(stderr, "cannot open directory: %s\n", folder.constData());
-        return;
-    }
-    for (const QByteArray& name : names) {
-        if (context.checkCancelled())
-            return;
-        const QByteArray path = joinPath(folder, name);
-        FileInfo info;
-        if (!statusOf(path, info, FollowLinks::No))
-            continue;
-        if (info.isDirectory())
-            countCopySourceTree(context, path, itemCounter, byteCounter);
-        else
-            byteCounter += info.size;
-        ++itemCounter;
-    }
+    platform::countTree(parent, name, seen, itemCounter, byteCounter, [&] { return context.checkCancelled(); },
+                        QByteArray(kTemporaryPrefix));
 }
 
 // ---------------------------------------------------------------------------
-// One file
+// Moving aside, the move's clean-up, removal
 
-namespace {
-
-int copyFileSettled(CopyContext& context, const QByteArray& source, const QByteArray& target);
-
-} // namespace
-
-// What a settled clash leaves to do: a result to answer at once, or nothing
-// when the copy goes on (the existing item removed, or moved aside).
-static std::optional<int> resultOfClash(ClashDecision decision, const QByteArray& target)
+bool moveExistingItemAside(const QByteArray& path, bool evenFolders)
 {
-    switch (decision) {
-    case ClashDecision::Skip:
-        return CopyResultSkipped;
-    case ClashDecision::Cancel:
-        return CopyResultCancelled;
-    case ClashDecision::Fail:
-        return CopyResultFailed;
-    case ClashDecision::GoOn:
-        if (!removePathRecursively(target))
-            return CopyResultFailed;
-        return std::nullopt;
-    case ClashDecision::GoOnMovedAside:
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-int copyFileWithProgress(CopyContext& context, const QByteArray& source, const QByteArray& target,
-                         std::optional<ClashDecision> settled)
-{
-    // A folder where the file must go: settle that clash here.
-    FileInfo existing;
-    if (statusOf(target, existing, FollowLinks::No) && existing.isDirectory()) {
-        // Moved aside, the folder stays in place: creating the file there fails below.
-        if (const std::optional<int> result = resultOfClash(settled ? *settled : context.settleClash(source, target), target))
-            return *result;
-    }
-    return copyFileSettled(context, source, target);
-}
-
-namespace {
-
-// Copies the bytes once any folder clash at the target is settled.
-int copyFileSettled(CopyContext& context, const QByteArray& source, const QByteArray& target)
-{
-    CopyEngineHost& host = context.host();
-    OpenFiles files;
-    FileInfo info;
-    if (fileOps().openSource(source, files.source, info) != 0) {
-        std::fprintf(stderr, "copyfile error(1): %s -> %s\n", source.constData(), target.constData());
-        return CopyResultFailed;
-    }
-    const quint64 size = info.size;
-
-    // An existing item at the target (a file, a link, a folder left by Keep
-    // Both) is not truncated: the copy goes to a new file beside it and
-    // replaces it only once complete, so a full disk or a cancel never costs
-    // the old contents. A new target is made under its own name, and only if
-    // nothing appeared there meanwhile.
-    FileInfo old;
-    const bool replacing = statusOf(target, old, FollowLinks::No);
-    if (replacing && old.isDirectory()) {
-        std::fprintf(stderr, "copyfile error(3): %s -> %s\n", source.constData(), target.constData());
-        return CopyResultFailed;
-    }
-    QByteArray written = target;
-    const int createError = replacing ? createReplacementFile(target, written, files.target)
-                                      : fileOps().createTarget(target, files.target);
-    if (createError != 0) {
-        std::fprintf(stderr, "copyfile error(3): %s -> %s\n", source.constData(), target.constData());
-        return CopyResultFailed;
-    }
-
-    int result = CopyResultDone;
-    if (size > 0) {
-        host.updateTitle(displayPath(source));
-        host.updateFile(0);
-        quint64 chunk = std::min(size, context.bufferBytes());
-        // The kernel copies within and between most local file systems
-        // without a trip through our memory, as fast as cp; the buffer is
-        // made only when it cannot (or stops early) and the copy goes on
-        // with read and write. Either way the file moves chunk by chunk, so
-        // pause, cancel and progress act between chunks.
-        bool kernelCopy = true;
-        std::unique_ptr<char[]> buffer;
-        quint64 done = 0;
-        int lastSent = 0;
-        while (done < size) {
-            if (context.checkCancelled()) {
-                result = CopyResultCancelled;
-                break;
-            }
-            qint64 copied = 0;
-            if (kernelCopy) {
-                const int error = fileOps().copyRange(files.source, files.target, qint64(chunk), copied);
-                if (error != 0 && !platform::FileOps::isKernelCopyUnsupported(error)) {
-                    std::fprintf(stderr, "copyfile write failed: %s\n", written.constData());
-                    result = CopyResultFailed;
-                    break;
-                }
-                if (error != 0 || quint64(copied) < chunk)
-                    kernelCopy = false;
-            }
-            if (quint64(copied) < chunk) {
-                const qint64 rest = qint64(chunk) - copied;
-                if (!buffer)
-                    buffer.reset(new char[chunk]);
-                qint64 got = 0;
-                const int readError = fileOps().read(files.source, buffer.get(), rest, got);
-                // A file that ends early has shrunk while being copied.
-                if (readError != 0 || got < rest) {
-                    std::fprintf(stderr, "copyfile read failed: %s\n", source.constData());
-                    result = CopyResultFailed;
-                    break;
-                }
-                if (fileOps().write(files.target, buffer.get(), rest) != 0) {
-                    std::fprintf(stderr, "copyfile write failed: %s\n", written.constData());
-                    result = CopyResultFailed;
-                    break;
-                }
-            }
-            done += chunk;
-            context.counters().totalSize2 += chunk;
-            const int value = int(done * 500 / size);
-            if (lastSent == 0 || lastSent < value) {
-                host.updateFile(value);
-                lastSent = value;
-            }
-            chunk = std::min(chunk, size - done);
-        }
-    }
-
-    if (result == CopyResultDone
-        && fileOps().setModeAndTimes(files.target, permissionBits(info.mode), info.atimeSeconds,
-                                     info.mtimeSeconds) != 0) {
-        // The bytes are all there; a file system without modes (FAT) keeps
-        // the copy.
-        std::fprintf(stderr, "copyfile could not keep mode and times: %s\n", target.constData());
-    }
-    const int targetFd = files.target;
-    files.target = -1;
-    // A network file system may report a failed write only here.
-    if (fileOps().close(targetFd) != 0 && result == CopyResultDone)
-        result = CopyResultFailed;
-
-    if (result == CopyResultDone && replacing && fileOps().rename(written, target) != 0)
-        result = CopyResultFailed;
-    if (result != CopyResultDone)
-        fileOps().unlink(written);
-    return result;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// Folder trees
-
-namespace {
-
-// What became of one entry of a walk.
-struct EntryOutcome {
-    int result = CopyResultDone;
-    bool skipped = false;
-    bool passedOver = false;    // "._.DS_Store" already at the target: not counted
-    bool bytesCounted = false;  // a routine added the entry's bytes itself
-};
-
-int walkTree(CopyContext& context, const QByteArray& source, const QByteArray& target,
-             std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter, TransferKind kind,
-             bool masksApply, bool& cancelled);
-
-// A nested walk as an entry of its parent: skipped counts as done and
-// skipped, cancelled as failed (the shared flag tells the parent to stop).
-EntryOutcome nestedWalk(CopyContext& context, const QByteArray& source, const QByteArray& target,
-                        std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter,
-                        TransferKind kind, bool masksApply, bool& cancelled)
-{
-    EntryOutcome outcome;
-    outcome.bytesCounted = true;
-    const int nested = walkTree(context, source, target, itemCounter, byteCounter, kind, masksApply, cancelled);
-    outcome.skipped = nested == CopyResultSkipped;
-    outcome.result = nested == CopyResultSkipped ? CopyResultDone
-        : nested == CopyResultCancelled          ? CopyResultFailed
-                                                 : nested;
-    return outcome;
-}
-
-// A folder or file renamed into place within one file system; a rename
-// that the kernel refuses across file systems (EXDEV: a mount point inside
-// the tree, a bind mount) is copied and then removed instead.
-EntryOutcome renameOrTransfer(CopyContext& context, const QByteArray& source, const QByteArray& target,
-                              bool isFolder, std::atomic<quint64>& itemCounter,
-                              std::atomic<quint64>& byteCounter, bool masksApply, bool& cancelled)
-{
-    EntryOutcome outcome;
-    const int error = isFolder ? fileOps().renameNoReplace(source, target) : fileOps().rename(source, target);
-    if (error == 0)
-        return outcome;
-    if (error != EXDEV) {
-        outcome.result = CopyResultFailed;
-        return outcome;
-    }
-    if (isFolder)
-        return nestedWalk(context, source, target, itemCounter, byteCounter, TransferKind::Move, masksApply,
-                          cancelled);
-    outcome.bytesCounted = true;
-    outcome.result = copyFileWithProgress(context, source, target);
-    if (outcome.result == CopyResultSkipped) {
-        outcome.result = CopyResultDone;
-        outcome.skipped = true;
-    }
-    return outcome;
-}
-
-EntryOutcome copyEntry(CopyContext& context, const QByteArray& source, const QByteArray& target,
-                       const FileInfo& info, std::atomic<quint64>& itemCounter,
-                       std::atomic<quint64>& byteCounter, TransferKind kind, bool masksApply,
-                       bool& cancelled)
-{
-    EntryOutcome outcome;
-    const bool isFolder = info.isDirectory();
-    const bool isPackage = isFolder && isPackagePath(source);
-    std::optional<ClashDecision> settled;
-
-    // Plain folders are never filtered: their entries are.
-    if (!isFolder || isPackage) {
-        if (masksApply && !context.passesMasks(source)) {
-            outcome.skipped = true;
-            outcome.result = CopyResultSkipped;
-            return outcome;
-        }
-        if (exists(target, FollowLinks::Yes)) {
-            if (isAppleDoubleDSStore(target)) {
-                outcome.passedOver = true;
-                return outcome;
-            }
-            settled = context.settleClash(source, target);
-            switch (*settled) {
-            case ClashDecision::Skip:
-                outcome.skipped = true;
-                outcome.result = CopyResultSkipped;
-                return outcome;
-            case ClashDecision::Cancel:
-                cancelled = true;
-                outcome.result = CopyResultCancelled;
-                return outcome;
-            case ClashDecision::Fail:
-                outcome.result = CopyResultFailed;
-                return outcome;
-            case ClashDecision::GoOn:
-            case ClashDecision::GoOnMovedAside:
-                break;
-            }
-        }
-    }
-
-    const bool renames = kind == TransferKind::SameVolumeMove;
-    if (isFolder) {
-        // A package that passed the masks is copied whole, like a file.
-        const bool nestedMasks = masksApply && !isPackage;
-        // With masks a plain folder is walked, never moved whole, or entries
-        // the masks leave out would move along.
-        const bool filtered = nestedMasks && context.hasMasks();
-        if (renames && !filtered && !exists(target, FollowLinks::No))
-            return renameOrTransfer(context, source, target, true, itemCounter, byteCounter, nestedMasks,
-                                    cancelled);
-        return nestedWalk(context, source, target, itemCounter, byteCounter, kind, nestedMasks, cancelled);
-    }
-    if (info.isSymLink()) {
-        outcome.result = recreateSymLink(source, target) ? CopyResultDone : CopyResultFailed;
-        return outcome;
-    }
-    if (renames && !isExistingFolder(target))
-        return renameOrTransfer(context, source, target, false, itemCounter, byteCounter, masksApply,
-                                cancelled);
-    outcome.bytesCounted = true;
-    outcome.result = copyFileWithProgress(context, source, target, settled);
-    if (outcome.result == CopyResultSkipped) {
-        outcome.result = CopyResultDone;
-        outcome.skipped = true;
-    }
-    return outcome;
-}
-
-// The target folder for a walk: made, merged into, or settled as a clash.
-int prepareTargetFolder(CopyContext& context, const QByteArray& source, const QByteArray& target)
-{
-    FileInfo existing;
-    if (!statusOf(target, existing, FollowLinks::No))
-        return fileOps().makeDirectory(target, 0755) == 0 ? CopyResultDone : CopyResultFailed;
-    if (existing.isDirectory()) {
-        FileInfo sourceInfo;
-        // Merging a folder into itself would read what it writes.
-        if (statusOf(source, sourceInfo, FollowLinks::Yes) && sourceInfo.sameFileAs(existing)) {
-            std::fprintf(stderr, "cannot copy onto itself: %s -> %s\n", source.constData(), target.constData());
-            return CopyResultFailed;
-        }
-        return CopyResultDone;
-    }
-    if (const std::optional<int> result = resultOfClash(context.settleClash(source, target), target))
-        return *result;
-    return fileOps().makeDirectory(target, 0755) == 0 ? CopyResultDone : CopyResultFailed;
-}
-
-int walkTree(CopyContext& context, const QByteArray& source, const QByteArray& target,
-             std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter, TransferKind kind,
-             bool masksApply, bool& cancelled)
-{
-    CopyEngineHost& host = context.host();
-    QList<QByteArray> names;
-    if (fileOps().listDirectory(source, names) != 0) {
-        std::fprintf(stderr, "cannot open directory: %s\n", source.constData());
-        return CopyResultFailed;
-    }
-    // Packages are replaced whole, never merged; only once the source is
-    // known to be readable, so an unreadable source never costs the target.
-    if (isPackagePath(source) && isExistingFolder(target) && !isSameItem(source, target))
-        removePathRecursively(target);
-    const int prepared = prepareTargetFolder(context, source, target);
-    if (prepared == CopyResultCancelled)
-        cancelled = true;
-    if (prepared != CopyResultDone)
-        return prepared;
-
-    bool anyFailed = false;
-    for (const QByteArray& name : names) {
-        if (context.checkCancelled()) {
-            cancelled = true;
-            return CopyResultCancelled;
-        }
-        const QByteArray sourceEntry = joinPath(source, name);
-        const QByteArray targetEntry = joinPath(target, name);
-        FileInfo info;
-        EntryOutcome outcome;
-        if (!statusOf(sourceEntry, info, FollowLinks::No))
-            outcome.result = CopyResultFailed;
-        else
-            outcome = copyEntry(context, sourceEntry, targetEntry, info, itemCounter, byteCounter, kind,
-                                masksApply, cancelled);
-        if (outcome.passedOver)
-            continue;
-        if (outcome.result == CopyResultCancelled) {
-            cancelled = true;
-            return CopyResultCancelled;
-        }
-
-        if (outcome.result == CopyResultDone && !outcome.skipped && !cancelled && kind != TransferKind::Copy)
-            removeMovedSource(sourceEntry);
-        if (outcome.result == CopyResultFailed) {
-            anyFailed = true;
-            if (!cancelled)
-                context.reportFailure(sourceEntry);
-        }
-
-        ++itemCounter;
-        if (!outcome.bytesCounted)
-            byteCounter += info.size;
-        if (context.shouldSendUpdate(itemCounter.load())) {
-            host.updateTitle(QFile::decodeName(name));
-            host.updateTotal();
-        }
-        if (cancelled)
-            return CopyResultCancelled;
-    }
-
-    // A folder with a failed entry keeps the mode and times it was made with
-    // and is listed itself; a move then keeps its source, which is not empty.
-    if (anyFailed)
-        return CopyResultFailed;
-    FileInfo folder;
-    if (statusOf(source, folder, FollowLinks::No))
-        fileOps().setPathModeAndTimes(target, permissionBits(folder.mode), folder.atimeSeconds,
-                                      folder.mtimeSeconds);
-    return CopyResultDone;
-}
-
-} // namespace
-
-int copyDirectoryTree(CopyContext& context, const QByteArray& source, const QByteArray& target,
-                      std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter,
-                      TransferKind kind, bool& cancelled)
-{
-    return walkTree(context, source, target, itemCounter, byteCounter, kind, !isPackagePath(source), cancelled);
-}
-
-// ---------------------------------------------------------------------------
-// Links, moving aside, removal
-
-bool recreateSymLink(const QByteArray& source, const QByteArray& target)
-{
-    QByteArray text;
-    if (fileOps().readLink(source, text) != 0 || text.isEmpty())
+    Folder parent;
+    QByteArray name;
+    if (platform::openParentOf(path, parent, name) != 0)
         return false;
-    return fileOps().makeSymLink(text, target) == 0;
-}
-
-bool moveExistingItemAside(const QByteArray& path)
-{
     FileInfo info;
-    if (!statusOf(path, info, FollowLinks::No))
+    if (fileOps().statusAt(parent, name, info, FollowLinks::No) != 0)
         return true;
-    if (info.isDirectory() && !isPackagePath(path))
+    if (info.isDirectory() && !isPackageName(name) && !evenFolders)
         return true;
-    // The free name is found by the shared rule; a name that does not survive
-    // the trip through text (not valid UTF-8) cannot be numbered safely.
-    const QString decoded = QFile::decodeName(path);
-    if (QFile::encodeName(decoded) != path)
-        return false;
+    // The free name is found by the shared rule on the text of the path,
+    // which round-trips every name exactly.
+    const QString text = platform::fromNative(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray aside = QFile::encodeName(uniqueFilePath(decoded));
-        if (aside == path)
+        const QByteArray aside = lastComponent(platform::toNative(uniqueFilePath(text)));
+        if (aside == name)
             return false;
-        const int error = fileOps().renameNoReplace(path, aside);
+        const int error = fileOps().renameAt(parent, name, parent, aside, RenameMode::NoReplace);
         if (error == 0)
             return true;
         // Someone took the free name meanwhile: look again.
@@ -671,58 +409,38 @@ bool moveExistingItemAside(const QByteArray& path)
     return false;
 }
 
-void removeMovedSource(const QByteArray& path)
+void removeMovedSourceAt(const Folder& parent, const QByteArray& name, const FileInfo& moved)
 {
-    FileInfo info;
-    if (!statusOf(path, info, FollowLinks::No))
+    FileInfo now;
+    if (fileOps().statusAt(parent, name, now, FollowLinks::No) != 0)
         return;
-    if (!info.isDirectory())
-        fileOps().unlink(path);
-    else if (isDirectoryEmpty(path))
-        removePathRecursively(path);
+    // Something else took the name meanwhile: not what was moved.
+    if (!now.sameFileAs(moved))
+        return;
+    // A folder goes only when empty (ENOTEMPTY keeps it, and what arrived
+    // in it meanwhile); never recursively after a look.
+    fileOps().removeAt(parent, name, now.isDirectory() ? RemoveKind::Folder : RemoveKind::File);
+}
+
+bool removeEntryRecursively(const Folder& parent, const QByteArray& name)
+{
+    QuietRemoval removal;
+    return removal.removeEntry(parent, name) == platform::TreeRemoval::Outcome::Removed;
 }
 
 bool removePathRecursively(const QByteArray& path)
 {
-    FileInfo info;
-    if (!statusOf(path, info, FollowLinks::No))
+    Folder parent;
+    QByteArray name;
+    const int error = platform::openParentOf(path, parent, name);
+    if (error == ENOENT)
         return true;
-    if (info.isDirectory())
-        return removeDirectoryRecursively(path);
-    return fileOps().unlink(path) == 0;
+    if (error != 0)
+        return false;
+    return removeEntryRecursively(parent, name);
 }
 
 bool removePathRecursively(const QString& path)
 {
-    return removePathRecursively(QFile::encodeName(path));
-}
-
-bool removeDirectoryRecursively(const QByteArray& path)
-{
-    QList<QByteArray> names;
-    if (fileOps().listDirectory(path, names) != 0) {
-        std::fprintf(stderr, "cannot open directory: %s\n", path.constData());
-        return false;
-    }
-    for (const QByteArray& name : names) {
-        const QByteArray entry = joinPath(path, name);
-        FileInfo info;
-        if (!statusOf(entry, info, FollowLinks::No))
-            continue;
-        const bool removed = info.isDirectory() ? removeDirectoryRecursively(entry)
-                                                : fileOps().unlink(entry) == 0;
-        if (!removed && !isAppleDoubleDSStore(entry))
-            std::fprintf(stderr, "DELETE FAILED: %s\n", entry.constData());
-    }
-    return fileOps().removeDirectory(path) == 0;
-}
-
-bool isDirectoryEmpty(const QByteArray& path)
-{
-    QList<QByteArray> names;
-    if (fileOps().listDirectory(path, names) != 0) {
-        std::fprintf(stderr, "cannot open directory: %s\n", path.constData());
-        return true;
-    }
-    return names.isEmpty();
+    return removePathRecursively(platform::toNative(path));
 }

@@ -1,34 +1,55 @@
 #include "jobs/DeleteEngine.h"
 
-#include "util/PathComponents.h"
-
 #include "jobs/AuthorizationCommand.h"
+#include "jobs/FailureLog.h"
 #include "jobs/TrashDestination.h"
 #include "platform/FileOps.h"
+#include "platform/NativeName.h"
+#include "platform/TreeCount.h"
+#include "platform/TreeRemoval.h"
 #include "util/PathHelpers.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 
 using platform::FileInfo;
+using platform::Folder;
 using platform::FollowLinks;
 using platform::fileOps;
 
-namespace {
+// The job's removal of one item's tree: each entry below it counts and may
+// send an update, and each that stays is reported and listed.
+class DeleteEngine::Removal : public platform::TreeRemoval {
+public:
+    Removal(DeleteEngine& engine, std::atomic<quint64>& items, std::atomic<quint64>& bytes)
+        : engine_(engine)
+        , items_(items)
+        , bytes_(bytes)
+    {
+    }
 
-using pathtext::joinPath;
+protected:
+    bool isCancelled() override { return engine_.checkCancelled(); }
+    void entryDone(const Folder&, const QByteArray& name, const FileInfo& info) override
+    {
+        // Folders add no bytes, as in the count.
+        ++items_;
+        if (!info.isDirectory())
+            bytes_ += info.size;
+        if (engine_.shouldSendUpdate(items_.load())) {
+            engine_.host_.updateTitle(platform::fromNative(name));
+            engine_.host_.updateTotal();
+        }
+    }
+    void entryFailed(const QByteArray& path, const QByteArray&, int) override { engine_.reportRemovalFailure(path); }
+    void folderUnreadable(const QByteArray& path, int) override { printFailureLine("cannot open directory", path); }
 
-// The item itself, never what a link points to: a link to a folder is
-// removed as a link.
-bool isRealFolder(const QByteArray& path)
-{
-    FileInfo info;
-    return fileOps().status(path, info, FollowLinks::No) == 0 && info.isDirectory();
-}
-
-} // namespace
+private:
+    DeleteEngine& engine_;
+    std::atomic<quint64>& items_;
+    std::atomic<quint64>& bytes_;
+};
 
 DeleteEngine::DeleteEngine(ActionPtr action, bool isTrash, DeleteEngineHost& host)
     : action_(std::move(action))
@@ -70,8 +91,8 @@ void DeleteEngine::reportRemovalFailure(const QByteArray& path)
 {
     if (isAppleDoubleDSStoreCPath(path.constData()))
         return;
-    std::fprintf(stderr, "DELETE FAILED: %s\n", path.constData());
-    addFailure(QFile::decodeName(path));
+    printFailureLine("DELETE FAILED", path);
+    addFailure(platform::fromNative(path));
 }
 
 void DeleteEngine::threadWork()
@@ -112,7 +133,7 @@ void DeleteEngine::trashItems()
                 }
             }
         } else if (const auto destination = trashDestination(path, roots, QDateTime::currentDateTime())) {
-            if (!movePrivilegedToTrash(path, *destination))
+            if (!movePrivilegedToTrash(path, *destination, authorization()))
                 addFailure(path);
         } else if (host_.askDeleteInstead(path)) {
             if (!authorization().deleteFile(path))
@@ -139,9 +160,15 @@ void DeleteEngine::deleteItems()
     for (const ActionItem& item : action_->listItems) {
         if (checkCancelled())
             return;
-        const QByteArray path = QFile::encodeName(item.sourcePath);
-        if (isRealFolder(path))
-            countDirectoryTree(path, counters.totalCount, counters.totalSize);
+        // The item as it is now: a folder that became a link meanwhile is
+        // counted (and removed) as a link.
+        Folder parent;
+        QByteArray name;
+        FileInfo info;
+        if (platform::openParentOf(platform::toNative(item.sourcePath), parent, name) == 0
+            && fileOps().statusAt(parent, name, info, FollowLinks::No) == 0 && info.isDirectory())
+            platform::countTree(parent, name, info, counters.totalCount, counters.totalSize,
+                                [this] { return checkCancelled(); });
         counters.totalSize += item.fileSize;
         ++counters.totalCount;
     }
@@ -176,75 +203,25 @@ void DeleteEngine::deleteItems()
 bool DeleteEngine::removeItem(const QString& path, std::atomic<quint64>& itemCounter,
                               std::atomic<quint64>& byteCounter)
 {
-    const QByteArray native = QFile::encodeName(path);
-    FileInfo info;
-    const int found = fileOps().status(native, info, FollowLinks::No);
-    if (found == ENOENT)
+    const QByteArray native = platform::toNative(path);
+    Folder parent;
+    QByteArray name;
+    const int opened = platform::openParentOf(native, parent, name);
+    if (opened == ENOENT)
         return true; // gone already: nothing left to remove
-    const bool folder = found == 0 && info.isDirectory();
-    if (folder && !removeDirectoryContents(native, itemCounter, byteCounter))
-        return false;
-    const int removed = folder ? fileOps().removeDirectory(native) : fileOps().unlink(native);
-    if (removed != 0 && removed != ENOENT)
+    if (opened != 0) {
         reportRemovalFailure(native);
-    return true;
-}
-
-void DeleteEngine::countDirectoryTree(const QByteArray& folder, std::atomic<quint64>& itemCounter,
-                                      std::atomic<quint64>& byteCounter)
-{
-    QList<QByteArray> names;
-    if (fileOps().listDirectory(folder, names) != 0) {
-        std::fprintf(stderr, "cannot open directory: %s\n", folder.constData());
-        return;
-    }
-    for (const QByteArray& name : names) {
-        if (checkCancelled())
-            return;
-        const QByteArray entry = joinPath(folder, name);
-        FileInfo info;
-        if (fileOps().status(entry, info, FollowLinks::No) != 0)
-            continue;
-        if (info.isDirectory())
-            countDirectoryTree(entry, itemCounter, byteCounter);
-        else
-            byteCounter += info.size;
-        ++itemCounter;
-    }
-}
-
-bool DeleteEngine::removeDirectoryContents(const QByteArray& folder, std::atomic<quint64>& itemCounter,
-                                           std::atomic<quint64>& byteCounter)
-{
-    QList<QByteArray> names;
-    if (fileOps().listDirectory(folder, names) != 0) {
-        // Its contents stay; removing the folder itself then fails and is
-        // listed.
-        std::fprintf(stderr, "cannot open directory: %s\n", folder.constData());
         return true;
     }
-    for (const QByteArray& name : names) {
-        if (checkCancelled())
-            return false;
-        const QByteArray entry = joinPath(folder, name);
-        FileInfo info;
-        const int found = fileOps().status(entry, info, FollowLinks::No);
-        const bool isFolder = found == 0 && info.isDirectory();
-        if (isFolder && !removeDirectoryContents(entry, itemCounter, byteCounter))
-            return false;
-        if (found != ENOENT) {
-            const int removed = isFolder ? fileOps().removeDirectory(entry) : fileOps().unlink(entry);
-            if (removed != 0 && removed != ENOENT)
-                reportRemovalFailure(entry);
-        }
-        // Folders add no bytes, as in the count.
-        ++itemCounter;
-        if (found == 0 && !isFolder)
-            byteCounter += info.size;
-        if (shouldSendUpdate(itemCounter.load())) {
-            host_.updateTitle(QFile::decodeName(name));
-            host_.updateTotal();
-        }
+    FileInfo info;
+    const int found = fileOps().statusAt(parent, name, info, FollowLinks::No);
+    if (found == ENOENT)
+        return true;
+    if (found != 0) {
+        reportRemovalFailure(native);
+        return true;
     }
-    return true;
+    fileOps().beforeEntry(parent, name);
+    Removal removal(*this, itemCounter, byteCounter);
+    return removal.removeEntry(parent, name, info) != platform::TreeRemoval::Outcome::Cancelled;
 }

@@ -7,8 +7,11 @@
 //
 // It runs on the panel's worker thread and reaches the panel only through
 // its DeleteEngineHost, so tests drive it with a fake host and no window.
-// Every file-system call goes through platform::fileOps(), and the trash
-// operation through its own seam, so tests can make single calls fail.
+// Trees are removed by descriptor (platform::TreeRemoval): a folder swapped
+// for a link while the job runs is never entered, and a mount root inside a
+// tree is not emptied. Every file-system call goes through
+// platform::fileOps(), and the trash operation through its own seam, so
+// tests can make single calls fail.
 #include "jobs/Action.h"
 #include "jobs/CopyEngineHost.h"
 
@@ -16,6 +19,11 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+
+namespace platform {
+class Folder;
+struct FileInfo;
+}
 
 class AuthorizationCommand;
 
@@ -64,21 +72,14 @@ public:
     // The whole job, on the calling thread.
     void threadWork();
 
-    // Adds the entries below a folder to the counters (nested folders add no
-    // bytes of their own). Stops when the job is cancelled.
-    void countDirectoryTree(const QByteArray& folder, std::atomic<quint64>& itemCounter,
-                            std::atomic<quint64>& byteCounter);
-    // Removes everything below a folder, depth first, counting each entry.
-    // Entries that cannot be removed are reported and listed. False when the
-    // job was cancelled on the way.
-    bool removeDirectoryContents(const QByteArray& folder, std::atomic<quint64>& itemCounter,
-                                 std::atomic<quint64>& byteCounter);
-
 private:
+    class Removal;
+
     void trashItems();
     void deleteItems();
-    // Removes one item permanently, a folder after its contents; false when
-    // the job was cancelled on the way. Failures are reported and listed.
+    // Removes one item permanently, a folder after its contents, counting
+    // each entry below it; false when the job was cancelled on the way.
+    // Failures are reported and listed.
     bool removeItem(const QString& path, std::atomic<quint64>& itemCounter, std::atomic<quint64>& byteCounter);
     void reportRemovalFailure(const QByteArray& path);
     void addFailure(const QString& path);

@@ -1,5 +1,6 @@
 #include "jobs/FailureLog.h"
 
+#include "platform/NativeName.h"
 #include "platform/OpenUrl.h"
 #include "util/MessageBox.h"
 #include "util/PathHelpers.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -56,6 +59,46 @@ bool createNewFile(QFile& file, QString& path)
 
 } // namespace
 
+QString failureLogName(const QString& path)
+{
+    const auto needsQuotes = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (!platform::hasEscapedBytes(path) && std::none_of(path.begin(), path.end(), needsQuotes))
+        return path;
+    QString quoted(QLatin1Char('"'));
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t unit = path.at(i).unicode();
+        switch (unit) {
+        case '\n':
+            quoted += QLatin1String("\\n");
+            break;
+        case '\t':
+            quoted += QLatin1String("\\t");
+            break;
+        case '\r':
+            quoted += QLatin1String("\\r");
+            break;
+        case '\\':
+            quoted += QLatin1String("\\\\");
+            break;
+        case '"':
+            quoted += QLatin1String("\\\"");
+            break;
+        default:
+            if (unit < 0x20 || unit == 0x7f)
+                quoted += QStringLiteral("\\x%1").arg(unsigned(unit), 2, 16, QLatin1Char('0'));
+            else
+                quoted += path.at(i);
+        }
+    }
+    // A byte that is not UTF-8 comes out as "\xNN".
+    return platform::escapedName(quoted) + QLatin1Char('"');
+}
+
+void printFailureLine(const char* prefix, const QByteArray& nativePath)
+{
+    std::fprintf(stderr, "%s: %s\n", prefix, failureLogName(platform::fromNative(nativePath)).toUtf8().constData());
+}
+
 QString failureLogHeaderCopyMove()
 {
     return QStringLiteral("*** These items are Failed to Copy/Move ***\n\n");
@@ -73,7 +116,8 @@ QString failureLogHeaderChange()
 
 QString failureLogQuestionTitle(const QStringList& failedPaths)
 {
-    const QString first = failedPaths.isEmpty() ? QString() : lastPathComponent(failedPaths.first());
+    const QString first =
+        failedPaths.isEmpty() ? QString() : failureLogName(lastPathComponent(failedPaths.first()));
     return tr("'%1' with %2 item(s) have Failed.").arg(first, QString::number(failedPaths.size()));
 }
 
@@ -95,7 +139,7 @@ QString writeFailureLog(const QString& header, const QStringList& failedPaths, c
 
     QByteArray contents = header.toUtf8();
     for (const QString& failed : failedPaths) {
-        contents += failed.toUtf8();
+        contents += failureLogName(failed).toUtf8();
         contents += '\n';
     }
     const bool written = file.write(contents) == contents.size();

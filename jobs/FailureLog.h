@@ -21,8 +21,17 @@ QString failureLogQuestionTitle(const QStringList& failedPaths);
 // locale, made safe as a file name (slashes and the like become "_").
 QString failureLogFileName(const QDateTime& when);
 
-// Writes the header and then each path followed by "\n", as UTF-8, into a new
-// file on the Desktop (the XDG desktop folder, made when missing). An existing
+// How a failed path is written in the log and on standard error: as it is,
+// unless it holds a control character (a newline would split its line) or
+// a byte that is not UTF-8. Such a path is written in double quotes, with
+// "\n", "\t", "\r", "\\", "\"" and "\xNN" for the other control
+// characters and for bytes that are not UTF-8.
+QString failureLogName(const QString& path);
+// "<prefix>: <path as above>\n" on standard error; the path is native bytes.
+void printFailureLine(const char* prefix, const QByteArray& nativePath);
+
+// Writes the header and then each path (failureLogName) followed by "\n",
+// as UTF-8, into a new file on the Desktop (the XDG desktop folder, made when missing). An existing
 // file of the name is never replaced: the log takes the first free numbered
 // name instead, so two logs of the same minute both survive. Returns the
 // file's path, or "" when it could not be created (nothing is reported).

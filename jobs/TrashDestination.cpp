@@ -1,17 +1,17 @@
 #include "jobs/TrashDestination.h"
 
-#include "util/PathComponents.h"
-
+#include "jobs/AuthorizationCommand.h"
 #include "platform/FileOps.h"
 #include "platform/MountTable.h"
-#include "platform/PrivilegedRunner.h"
+#include "platform/NativeName.h"
 #include "platform/TrashMove.h"
+#include "util/PathComponents.h"
 #include "util/PathHelpers.h"
 #include "util/SystemHelpers.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -20,7 +20,7 @@ using pathtext::lastComponent;
 bool lexists(const QString& path)
 {
     platform::FileInfo info;
-    return platform::fileOps().status(QFile::encodeName(path), info, platform::FollowLinks::No) == 0;
+    return platform::fileOps().status(platform::toNative(path), info, platform::FollowLinks::No) == 0;
 }
 
 // Both halves of a Trash entry must be free: a record without its file (or
@@ -70,10 +70,17 @@ TrashRoots currentTrashRoots()
     TrashRoots roots;
     roots.volumesFolder = platform::volumesFolder();
     const QString home = homeDirectory();
-    const QString resolved = QFileInfo(home).canonicalFilePath();
-    roots.homeFolder = QDir::cleanPath(resolved.isEmpty() ? home : resolved);
+    QByteArray resolved;
+    if (char* real = ::realpath(platform::toNative(home).constData(), nullptr)) {
+        resolved = real;
+        std::free(real);
+    }
+    roots.homeFolder = QDir::cleanPath(resolved.isEmpty() ? home : platform::fromNative(resolved));
     roots.homeTrash = platform::homeTrashFolder();
     roots.userId = platform::currentUserId();
+    roots.otherMountTopdir = [trash = roots.homeTrash](const QString& path) {
+        return platform::trashTopdirFor(path, trash);
+    };
     return roots;
 }
 
@@ -103,6 +110,22 @@ std::optional<TrashDestination> trashDestination(const QString& path, const Tras
             destination.trashFolder = volumeTrash;
             destination.infoPath = rest.mid(slash + 1);
         }
+    } else if (roots.otherMountTopdir && !item.startsWith(roots.homeFolder + QLatin1Char('/'))) {
+        // Never across file systems into the home Trash: a root move there
+        // would copy the item, leave it owned by another user in our Trash,
+        // and fail on a full home.
+        if (const std::optional<QString> topdir = roots.otherMountTopdir(item)) {
+            if (topdir->isEmpty())
+                return std::nullopt;
+            QString volumeTrash = platform::existingVolumeTrashFolder(*topdir, roots.userId);
+            if (volumeTrash.isEmpty())
+                volumeTrash = platform::makeVolumeTrashFolder(*topdir, roots.userId);
+            if (volumeTrash.isEmpty())
+                return std::nullopt;
+            const QString top = topdir->endsWith(QLatin1Char('/')) ? *topdir : *topdir + QLatin1Char('/');
+            destination.trashFolder = volumeTrash;
+            destination.infoPath = item.mid(top.size());
+        }
     }
     destination.name = freeName(destination.trashFolder, name, now);
     destination.filePath = destination.trashFolder + QStringLiteral("/files/") + destination.name;
@@ -117,28 +140,27 @@ std::optional<QString> getTrashPath(const QString& path)
     return destination->filePath;
 }
 
-bool movePrivilegedToTrash(const QString& path, const TrashDestination& destination, const QDateTime& now)
+bool movePrivilegedToTrash(const QString& path, const TrashDestination& destination, AuthorizationCommand& command,
+                           const QDateTime& now)
 {
     if (isSandboxed())
         return false;
     if (!platform::prepareTrashFolder(destination.trashFolder)
         || !platform::writeTrashInfo(destination.trashFolder, destination.name, destination.infoPath, now))
         return false;
-    // "-n": a name taken since the check is never replaced; "-T": a folder
-    // that appeared at the destination is not moved into.
-    const int status = platform::runPrivileged(
-        QStringLiteral("/bin/mv"), {QStringLiteral("-n"), QStringLiteral("-T"), QStringLiteral("--"), path,
-                                    destination.filePath});
-    // mv -n answers 0 also when it left both in place, so the outcome is
-    // read from the file system.
+    // A name taken since the check is never replaced, and a folder that
+    // appeared at the destination is not moved into.
+    const bool ran = command.moveFileNoReplace(path, destination.filePath);
+    // A move that found the name taken may still answer success, so the
+    // outcome is read from the file system.
     const bool left = !lexists(path);
     const bool arrived = lexists(destination.filePath);
-    if (status == 0 && left && arrived)
+    if (ran && left && arrived)
         return true;
-    // The record stays only when a failed mv still left the item in the
+    // The record stays only when a failed move still left the item in the
     // Trash (a move across file systems that could not remove all of its
-    // source); an mv that answered 0 but moved nothing found the name taken.
-    if (!arrived || status == 0)
+    // source); one that found the name taken moved nothing.
+    if (!arrived || ran || command.lastStatus() == EEXIST)
         platform::removeTrashInfo(destination.trashFolder, destination.name);
     return false;
 }

@@ -1,25 +1,46 @@
 #pragma once
-// Runs one program with administrator rights and waits for it.
+// Work with administrator rights: one helper of ours (fh_jobhelper) started
+// once through pkexec for a whole job, so the user is asked for the password
+// at most once per job, whatever the job's number of privileged commands.
+// The helper resolves every path itself without following links and acts on
+// the folder it opened.
 //
-// The desktop's answer is pkexec, given the program and each argument as
-// separate words (no shell, no command text). polkit's agent asks for the
-// password. Tests have neither a system bus nor an agent, so they install a
-// runner of their own.
+// Tests have neither a system bus nor a polkit agent: they replace the
+// launcher (pkexec) by their own command, or the whole session by a fake.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
-// The program's exit status: the tool's own, or pkexec's 126 (the request
-// was dismissed) or 127 (not authorized, no agent). -1 when nothing could be
-// started. Blocks the calling thread until the program has ended; never call
-// it on the main thread of a window that must stay responsive.
-int runPrivileged(const QString& program, const QStringList& arguments);
+class PrivilegedSession {
+public:
+    virtual ~PrivilegedSession() = default;
+    // Sends one request (the command and its arguments, see fh_jobhelper)
+    // and waits for the answer: 0 done, else the errno value of the failure
+    // or the exit status of the tool the helper ran; -1 when the helper does
+    // not run (the password was refused, no agent, no helper). Blocks the
+    // calling thread; never call it on the main thread of a window that must
+    // stay responsive.
+    virtual int request(const QList<QByteArray>& fields) = 0;
+};
 
-using PrivilegedRunnerFunction = std::function<int(const QString& program, const QStringList& arguments)>;
-// A test's stand-in; an empty function returns to pkexec.
-void setPrivilegedRunner(PrivilegedRunnerFunction runner);
+// Starts the helper with administrator rights: pkexec asks for the password
+// now. A session whose start failed answers -1 to every request, without
+// asking again.
+std::unique_ptr<PrivilegedSession> startPrivilegedSession();
+
+// The helper started by the given launcher's words in place of pkexec (an
+// empty list runs it directly, with the caller's own rights: what tests do).
+std::unique_ptr<PrivilegedSession> startHelperSession(const QStringList& launcher);
+
+// Test seam: every session comes from the factory; an empty function
+// restores the real one.
+using PrivilegedSessionFactory = std::function<std::unique_ptr<PrivilegedSession>()>;
+void setPrivilegedSessionFactoryForTesting(PrivilegedSessionFactory factory);
 
 // Where a helper tool shipped with the program lives: <prefix>/libexec/fernhollow
 // when the program is installed under <prefix>/bin, else the program's own

@@ -1,15 +1,14 @@
 #include "platform/Trash.h"
 
+#include "platform/FileOps.h"
 #include "platform/MountTable.h"
+#include "platform/NativeName.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QFile>
 #include <QSet>
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +18,7 @@ namespace {
 
 QString homeTrash()
 {
-    QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    QString dataHome = fromNative(qgetenv("XDG_DATA_HOME"));
     if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     return dataHome + QStringLiteral("/Trash");
@@ -28,7 +27,7 @@ QString homeTrash()
 bool isOwnRealFolder(const QString& path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    return ::lstat(toNative(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
 // The shared $topdir/.Trash must be a real folder with the sticky bit, or it
@@ -36,67 +35,30 @@ bool isOwnRealFolder(const QString& path)
 bool isSharedTrashRoot(const QString& path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+    return ::lstat(toNative(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
 }
 
-// Removes every entry of the open folder dirFd; the folder stays. Entries on
-// another device than device are left alone.
-bool removeContents(int dirFd, dev_t device);
-
-bool removeEntry(int parentFd, const char* name, dev_t device)
-{
-    struct stat st;
-    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
-    if (st.st_dev != device)
-        return false; // a mount point inside the Trash: never walk into it
-
-    // Trashed read-only folders must become writable to be emptied.
-    if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmodat(parentFd, name, (st.st_mode & 07777) | S_IRWXU, 0);
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = false;
-    if (fd >= 0) {
-        ok = removeContents(fd, device);
-        ::close(fd);
+// Emptying walks by descriptor and never enters a mount root: a bind mount
+// inside the Trash (of the same device too) keeps its source's contents.
+class TrashRemoval : public TreeRemoval {
+protected:
+    // Trashed read-only folders must become writable to be emptied; the
+    // change never goes through a link.
+    void prepareFolder(const Folder& parent, const QByteArray& name, const FileInfo& info) override
+    {
+        if (info.userId == ::geteuid() && (info.mode & S_IRWXU) != S_IRWXU)
+            ::fchmodat(parent.fd(), name.constData(), (info.mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
     }
-    return (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) && ok;
-}
+};
 
-bool removeContents(int dirFd, dev_t device)
+bool emptySubfolder(const Folder& trash, const char* name)
 {
-    const int listFd = ::dup(dirFd);
-    if (listFd < 0)
-        return false;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return false;
-    }
-    // Read all names first: removing while reading may skip entries.
-    QList<QByteArray> names;
-    while (dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.append(QByteArray(entry->d_name));
-    }
-    ::closedir(dir);
-    bool ok = true;
-    for (const QByteArray& name : names)
-        ok = removeEntry(dirFd, name.constData(), device) && ok;
-    return ok;
-}
-
-bool emptySubfolder(int trashFd, const char* name)
-{
-    const int fd = ::openat(trashFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT; // nothing was ever trashed here
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && removeContents(fd, st.st_dev);
-    ::close(fd);
-    return ok;
+    Folder folder;
+    const int error = fileOps().openFolderAt(trash, name, folder);
+    if (error != 0)
+        return error == ENOENT; // nothing was ever trashed here
+    TrashRemoval removal;
+    return removal.removeContents(folder) == TreeRemoval::Outcome::Removed;
 }
 
 } // namespace
@@ -113,7 +75,8 @@ QStringList trashFolders()
         }
     };
     const QString home = homeTrash();
-    if (QFileInfo(home).isDir())
+    struct stat st;
+    if (::stat(toNative(home).constData(), &st) == 0 && S_ISDIR(st.st_mode))
         add(home);
     const QString uid = QString::number(::getuid());
     for (const MountEntry& mount : readMountTable()) {
@@ -130,15 +93,15 @@ QStringList trashFolders()
 
 bool emptyTrashFolder(const QString& trashFolder)
 {
-    const int fd = ::open(QFile::encodeName(trashFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    Folder trash;
+    if (fileOps().openFolder(toNative(trashFolder), trash) != 0)
         return false;
-    bool ok = emptySubfolder(fd, "files");
-    ok = emptySubfolder(fd, "info") && ok;
+    bool ok = emptySubfolder(trash, "files");
+    ok = emptySubfolder(trash, "info") && ok;
     // The size cache describes what was in files/; gone with it.
-    if (::unlinkat(fd, "directorysizes", 0) != 0 && errno != ENOENT)
+    const int removed = fileOps().removeAt(trash, "directorysizes", RemoveKind::File);
+    if (removed != 0 && removed != ENOENT)
         ok = false;
-    ::close(fd);
     return ok;
 }
 

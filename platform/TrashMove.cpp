@@ -1,9 +1,11 @@
 #include "platform/TrashMove.h"
 
+#include "platform/NativeName.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <gio/gio.h>
+#include <gio/gunixmounts.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,7 +23,7 @@ std::function<bool(const QString&)>& trashMover()
 
 bool lstatOf(const QString& path, struct stat& st)
 {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(platform::toNative(path).constData(), &st) == 0;
 }
 
 bool isOwnRealFolder(const QString& path, quint32 userId)
@@ -40,7 +42,7 @@ bool makeFolder(const QString& path)
     struct stat st;
     if (lstatOf(path, st))
         return S_ISDIR(st.st_mode);
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
+    return ::mkdir(platform::toNative(path).constData(), 0700) == 0 || errno == EEXIST;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -64,7 +66,7 @@ bool moveToTrash(const QString& path)
 {
     if (const auto& mover = trashMover())
         return mover(path);
-    GFile* file = g_file_new_for_path(QFile::encodeName(path).constData());
+    GFile* file = g_file_new_for_path(platform::toNative(path).constData());
     GError* error = nullptr;
     const gboolean ok = g_file_trash(file, nullptr, &error);
     if (error)
@@ -85,7 +87,7 @@ quint32 currentUserId()
 
 QString homeTrashFolder()
 {
-    QString dataHome = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    QString dataHome = platform::fromNative(qgetenv("XDG_DATA_HOME"));
     if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(dataHome + QStringLiteral("/Trash"));
@@ -108,10 +110,51 @@ QString existingVolumeTrashFolder(const QString& topdir, quint32 userId)
     return QString();
 }
 
+QString makeVolumeTrashFolder(const QString& topdir, quint32 userId)
+{
+    const QString top = topdir.endsWith(QLatin1Char('/')) ? topdir : topdir + QLatin1Char('/');
+    const QString own = top + QStringLiteral(".Trash-") + QString::number(userId);
+    ::mkdir(platform::toNative(own).constData(), 0700);
+    return isOwnRealFolder(own, userId) ? own : QString();
+}
+
+std::optional<QString> trashTopdirFor(const QString& path, const QString& homeTrash)
+{
+    struct stat item, home;
+    if (!lstatOf(path, item))
+        return std::nullopt;
+    // The home Trash may not exist yet: the nearest folder above it that
+    // does tells its file system.
+    QString homeSide = QDir::cleanPath(homeTrash);
+    while (!lstatOf(homeSide, home)) {
+        if (!homeSide.startsWith(QLatin1Char('/')) || homeSide == QLatin1String("/"))
+            return std::nullopt;
+        const qsizetype slash = homeSide.lastIndexOf(QLatin1Char('/'));
+        homeSide = slash > 0 ? homeSide.left(slash) : QStringLiteral("/");
+    }
+    if (item.st_dev == home.st_dev)
+        return std::nullopt;
+    GUnixMountEntry* mount = g_unix_mount_for(platform::toNative(path).constData(), nullptr);
+    if (!mount)
+        return QString();
+    const QString topdir = g_unix_mount_is_system_internal(mount)
+        ? QString()
+        : platform::fromNative(QByteArray(g_unix_mount_get_mount_path(mount)));
+    g_unix_mount_free(mount);
+    return topdir;
+}
+
 bool prepareTrashFolder(const QString& trashFolder)
 {
-    if (!QDir().mkpath(trashFolder))
-        return false;
+    // The Trash folder and the folders above it that are missing.
+    const QStringList parts = QDir::cleanPath(trashFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        struct stat st;
+        if (!lstatOf(path, st) && ::mkdir(platform::toNative(path).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
     const bool files = makeFolder(trashFolder + QStringLiteral("/files"));
     const bool info = makeFolder(trashFolder + QStringLiteral("/info"));
     return files && info;
@@ -120,7 +163,7 @@ bool prepareTrashFolder(const QString& trashFolder)
 QByteArray trashInfoText(const QString& originalPath, const QDateTime& deletionDate)
 {
     QByteArray text("[Trash Info]\nPath=");
-    text += QFile::encodeName(originalPath).toPercentEncoding("/");
+    text += platform::toNative(originalPath).toPercentEncoding("/");
     text += "\nDeletionDate=";
     text += deletionDate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toLatin1();
     text += '\n';
@@ -130,7 +173,7 @@ QByteArray trashInfoText(const QString& originalPath, const QDateTime& deletionD
 bool writeTrashInfo(const QString& trashFolder, const QString& name, const QString& originalPath,
                     const QDateTime& deletionDate)
 {
-    const QByteArray path = QFile::encodeName(infoPath(trashFolder, name));
+    const QByteArray path = platform::toNative(infoPath(trashFolder, name));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -144,7 +187,7 @@ bool writeTrashInfo(const QString& trashFolder, const QString& name, const QStri
 
 void removeTrashInfo(const QString& trashFolder, const QString& name)
 {
-    ::unlink(QFile::encodeName(infoPath(trashFolder, name)).constData());
+    ::unlink(platform::toNative(infoPath(trashFolder, name)).constData());
 }
 
 } // namespace platform

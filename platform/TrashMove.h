@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -32,6 +33,19 @@ QString homeTrashFolder();
 // "" when neither exists; none is created, as a volume's top folder is
 // usually not the user's to write.
 QString existingVolumeTrashFolder(const QString& topdir, quint32 userId);
+
+// Makes $topdir/.Trash-$uid (mode 0700) for a user who has no Trash on the
+// volume yet, as the freedesktop rules ask; "" when it cannot be made (the
+// volume's top folder is not the user's to write) or is not a real folder of
+// the user afterwards.
+QString makeVolumeTrashFolder(const QString& topdir, quint32 userId);
+
+// For an item that does not lie on the file system of the home Trash
+// (homeTrash, or the nearest folder above it that exists): the top folder of
+// the mount that holds it, whose Trash the item goes to, or "" where GIO keeps
+// no Trash (system mounts such as /tmp, /run or /dev/shm). Nothing when the
+// item is on the home Trash's file system, or cannot be looked at.
+std::optional<QString> trashTopdirFor(const QString& path, const QString& homeTrash);
 
 // Makes the "files" and "info" folders of a Trash folder (mode 0700) when
 // they are missing. NO when either is missing afterwards.

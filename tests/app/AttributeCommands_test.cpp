@@ -1,5 +1,5 @@
 // The date, permission and owner commands on real files, the privileged
-// roads through the runner seam (argument lists checked), the failure log of
+// roads through a stand-in for the helper's session (requests checked), the failure log of
 // the permission command, and the compare command's refusal of one file.
 #include "CommandFixture.h"
 
@@ -7,7 +7,7 @@
 #include "dialogs/ChOwnPanel.h"
 #include "dialogs/FileAttrPanel.h"
 #include "jobs/CompareProgPanel.h"
-#include "platform/PrivilegedRunner.h"
+#include "support/PrivilegedSessions.h"
 #include "platform/UserDatabase.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/ModalHelpers.h"
@@ -38,14 +38,16 @@ protected:
     {
         CommandFixture::SetUp();
         setSandboxStateForTesting(0);
-        platform::setPrivilegedRunner([this](const QString& program, const QStringList& arguments) {
-            calls << (QStringList{QFileInfo(program).fileName()} + arguments);
-            return runnerStatus;
-        });
+        sessions.beforeRequest = [this](const QList<QByteArray>& fields) {
+            QStringList words;
+            for (const QByteArray& field : fields)
+                words << QString::fromUtf8(field);
+            calls << words;
+            sessions.status = runnerStatus;
+        };
     }
     void TearDown() override
     {
-        platform::setPrivilegedRunner({});
         setSandboxStateForTesting(-1);
         CommandFixture::TearDown();
     }
@@ -63,6 +65,7 @@ protected:
         return QStringLiteral("/etc/passwd");
     }
 
+    FakePrivilegedSessions sessions;
     QList<QStringList> calls;
     int runnerStatus = 0;
 };
@@ -157,7 +160,7 @@ TEST_F(AttributeCommandsTest, ItemsOfOthersGoThroughTheRunnerAndAFailureIsLogged
     });
     controller->performCommand(QStringLiteral("cmdSetDateTime:"), nullptr);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls.at(0), (QStringList{"fh_chtime", foreign, "2020-01-02,03:04:05"}));
+    EXPECT_EQ(calls.at(0), (QStringList{"date", foreign, "2020-01-02,03:04:05"}));
 
     // Permissions: refused by the runner, so it joins the failure log.
     calls.clear();
@@ -172,7 +175,7 @@ TEST_F(AttributeCommandsTest, ItemsOfOthersGoThroughTheRunnerAndAFailureIsLogged
     MessageBoxAnswerer yes = MessageBoxAnswerer::always(true);
     controller->performCommand(QStringLiteral("cmdChangePermission:"), nullptr);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls.at(0), (QStringList{"chmod", QString::number(0400 | special, 8), "--", foreign}));
+    EXPECT_EQ(calls.at(0), (QStringList{"mode", foreign, QString::number(0400 | special, 8)}));
     EXPECT_EQ(yes.titles, QStringList{QStringLiteral("'%1' with 1 item(s) have Failed.").arg(name)});
     ASSERT_EQ(openedLogs.size(), 1);
     QFile log(openedLogs.at(0));
@@ -190,7 +193,7 @@ TEST_F(AttributeCommandsTest, ItemsOfOthersGoThroughTheRunnerAndAFailureIsLogged
     whenModalAppears<ChOwnPanel>([](ChOwnPanel* panel) { panel->buttonOK->click(); });
     controller->performCommand(QStringLiteral("cmdChangeOwnership:"), nullptr);
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls.at(0), (QStringList{"fh_chown", mine, me, myGroup}));
+    EXPECT_EQ(calls.at(0), (QStringList{"owner", mine, me, myGroup}));
 }
 
 TEST_F(AttributeCommandsTest, AnOwnerWithoutANameNeverReachesTheTool)

@@ -9,7 +9,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/NativeName.h"
-#include "platform/PrivilegedRunner.h"
+#include "support/PrivilegedSessions.h"
 #include "util/InputTextPanel.h"
 
 #include <QApplication>
@@ -46,7 +46,6 @@ protected:
         view = left->tabs.at(0).get();
         ASSERT_TRUE(giveFocus(left->lists.at(0)));
     }
-    void TearDown() override { platform::setPrivilegedRunner({}); }
 
     // Shows the folder and puts the cursor on the item.
     void showWithCursor(const QString& folder, const QString& fileName = QString())
@@ -241,18 +240,23 @@ TEST_F(RenameCommandsTest, AFolderTheUserMayNotWriteGoesThroughThePrivilegedTool
     ::chmod(QFile::encodeName(folder).constData(), 0555);
     showWithCursor(folder, QStringLiteral("old.txt"));
 
+    // The privileged helper played by the test: it answers with the status
+    // set, and moves the item itself when told to.
+    FakePrivilegedSessions sessions;
     QStringList calls;
-    int exitStatus = 0;
+    int& exitStatus = sessions.status;
     bool moves = false;
-    platform::setPrivilegedRunner([&](const QString& program, const QStringList& arguments) {
-        calls << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+    sessions.beforeRequest = [&](const QList<QByteArray>& fields) {
+        QStringList words;
+        for (const QByteArray& field : fields)
+            words << QString::fromUtf8(field);
+        calls << words.join(QLatin1Char(' '));
         if (moves) {
             ::chmod(QFile::encodeName(folder).constData(), 0755);
-            QFile::rename(arguments.at(2), arguments.at(3));
+            QFile::rename(words.at(1), words.at(2));
             ::chmod(QFile::encodeName(folder).constData(), 0555);
         }
-        return exitStatus;
-    });
+    };
 
     const struct {
         const char* name;
@@ -272,7 +276,7 @@ TEST_F(RenameCommandsTest, AFolderTheUserMayNotWriteGoesThroughThePrivilegedTool
         MessageBoxAnswerer boxes(MessageBoxAnswerer::Answer::PressReturn);
         answerInput(QStringLiteral("new.txt"));
         run("cmdRename:");
-        EXPECT_EQ(calls, QStringList{QStringLiteral("/bin/mv -n -- %1/old.txt %1/new.txt").arg(folder)});
+        EXPECT_EQ(calls, QStringList{QStringLiteral("move-new %1/old.txt %1/new.txt").arg(folder)});
         EXPECT_EQ(boxes.messages, r.messages);
     }
     EXPECT_EQ(fakes.views->selectedNames, QStringList{QStringLiteral("new.txt")});
@@ -284,7 +288,7 @@ TEST_F(RenameCommandsTest, AFolderTheUserMayNotWriteGoesThroughThePrivilegedTool
     exitStatus = 0;
     answerInput(QStringLiteral("made"));
     run("cmdMakeNewDir:");
-    EXPECT_EQ(calls, QStringList{QStringLiteral("/bin/mkdir -- %1/made").arg(folder)});
+    EXPECT_EQ(calls, QStringList{QStringLiteral("mkdir %1/made").arg(folder)});
     EXPECT_EQ(fakes.views->selectedNames.last(), QStringLiteral("made"));
     exitStatus = 1;
     MessageBoxAnswerer boxes(MessageBoxAnswerer::Answer::PressReturn);

@@ -32,6 +32,8 @@ public:
     ~FakePanel() override { stopWorker(); }
 
     quint64 items = 3;
+    quint64 countedItems = 51;
+    quint64 countedBytes = 5 * 1024 * 1024;
     bool refuse = false; // ends before its prepare call, as a refused copy does
     QStringList failures;
     std::atomic<bool> holdInChunk{false};
@@ -52,6 +54,9 @@ protected:
     {
         if (refuse)
             return;
+        // What the count found: the items and everything below them.
+        counters.totalCount = countedItems;
+        counters.totalSize = countedBytes;
         callOnMainThread([this] { beginDeterminateProgress(static_cast<double>(items * 10)); },
                          MainThreadCall::Wait);
         for (quint64 i = 0; i < items; ++i) {
@@ -330,7 +335,8 @@ TEST_P(JobEndTest, OnlyAJobRunToItsEndPostsItsNotification)
     if (c.notified) {
         EXPECT_EQ(notifications[0].title.toStdString(), "Copying/Moving Jobs Completed !!");
         EXPECT_EQ(notifications[0].subtitle.toStdString(), "/target");
-        EXPECT_EQ(notifications[0].text.toStdString(), "3 items, 30B, Failed: 1");
+        // The counted totals, not the items done at the top.
+        EXPECT_EQ(notifications[0].text.toStdString(), "51 items, 5MB, Failed: 1");
     }
 }
 

@@ -1,11 +1,14 @@
-// The privileged commands through a runner seam (pkexec needs a system bus
-// and an agent), and the two helper tools run directly on the test's own
-// files, where no rights are needed.
+// The privileged commands through a stand-in for the helper's session
+// (pkexec needs a system bus and an agent), the real helper run with the
+// test's own rights on the test's own files, and the two helper tools run
+// directly.
 #include "jobs/AuthorizationCommand.h"
-#include "platform/PrivilegedRunner.h"
+#include "platform/NativeName.h"
+#include "support/PrivilegedSessions.h"
 #include "support/TempTree.h"
 #include "util/SystemHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimeZone>
@@ -20,66 +23,62 @@
 
 namespace {
 
+QByteArray native(const QString& path)
+{
+    return platform::toNative(path);
+}
+
 class AuthorizationCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setSandboxStateForTesting(0);
-        platform::setPrivilegedRunner([this](const QString& program, const QStringList& args) {
-            calls << (QStringList{program} + args);
-            return status;
-        });
-    }
-    void TearDown() override
-    {
-        platform::setPrivilegedRunner({});
-        setSandboxStateForTesting(-1);
-    }
+    void SetUp() override { setSandboxStateForTesting(0); }
+    void TearDown() override { setSandboxStateForTesting(-1); }
 
-    QList<QStringList> calls;
-    int status = 0;
+    FakePrivilegedSessions sessions;
 };
 
-TEST_F(AuthorizationCommandTest, EachCommandPassesItsToolAndSeparateArguments)
+TEST_F(AuthorizationCommandTest, EachCommandGoesToOneHelperWithSeparateFields)
 {
     TempTree t;
     const QString file = t.file("it's a \"file\" -rf");
+    const QDateTime when = QDateTime::currentDateTime();
     AuthorizationCommand command;
     EXPECT_EQ(command.err(), 0);
+    EXPECT_EQ(sessions.sessionsStarted, 0); // nothing is asked before the first command
     EXPECT_TRUE(command.copyFile("/a b", "/c"));
     EXPECT_TRUE(command.moveFile("/a", "/c d"));
+    EXPECT_TRUE(command.moveFileNoReplace("/a", "/t"));
     EXPECT_TRUE(command.deleteFile("/x"));
     EXPECT_TRUE(command.changeMode(file, 493));
     EXPECT_TRUE(command.makeDir("/new"));
-    const QList<QStringList> expected{
-        {"/bin/cp", "-af", "--", "/a b", "/c"},
-        {"/bin/mv", "-f", "--", "/a", "/c d"},
-        {"/bin/rm", "-rf", "--", "/x"},
-        {"/bin/chmod", "755", "--", file},
-        {"/bin/mkdir", "--", "/new"},
+    EXPECT_TRUE(command.changeDate(file, when));
+    EXPECT_TRUE(command.changeOwnership(file, "me", "staff"));
+    const QList<QList<QByteArray>> expected{
+        {"copy", "/a b", "/c"},
+        {"move", "/a", "/c d"},
+        {"move-new", "/a", "/t"},
+        {"delete", "/x"},
+        {"mode", native(file), "755"},
+        {"mkdir", "/new"},
+        {"date", native(file), AuthorizationCommand::dateArgument(when).toLatin1()},
+        {"owner", native(file), "me", "staff"},
     };
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(sessions.requests, expected);
+    // One helper, so one password prompt, for all of them.
+    EXPECT_EQ(sessions.sessionsStarted, 1);
 }
 
-TEST_F(AuthorizationCommandTest, AToolThatFailsOrARefusalIsAFailure)
+TEST_F(AuthorizationCommandTest, AFailedCommandOrARefusalIsAFailure)
 {
     AuthorizationCommand command;
     for (const int exitStatus : {1, 126, 127, -1}) {
         SCOPED_TRACE(exitStatus);
-        status = exitStatus;
+        sessions.status = exitStatus;
         EXPECT_FALSE(command.deleteFile("/x"));
+        EXPECT_EQ(command.lastStatus(), exitStatus);
     }
-}
-
-TEST_F(AuthorizationCommandTest, ModeIsNeverChangedThroughALink)
-{
-    TempTree t;
-    t.file("target");
-    const QString link = t.symlink("link", t.path("target"));
-    AuthorizationCommand command;
-    EXPECT_FALSE(command.changeMode(link, 0777));
-    EXPECT_FALSE(command.changeMode(t.path("missing"), 0777));
-    EXPECT_TRUE(calls.isEmpty());
+    sessions.status = 0;
+    sessions.refused = true;
+    EXPECT_FALSE(command.deleteFile("/x"));
 }
 
 TEST_F(AuthorizationCommandTest, SandboxedEditionRunsNothing)
@@ -90,12 +89,89 @@ TEST_F(AuthorizationCommandTest, SandboxedEditionRunsNothing)
     AuthorizationCommand command;
     EXPECT_FALSE(command.copyFile("/a", "/b"));
     EXPECT_FALSE(command.moveFile("/a", "/b"));
+    EXPECT_FALSE(command.moveFileNoReplace("/a", "/b"));
     EXPECT_FALSE(command.deleteFile("/a"));
     EXPECT_FALSE(command.changeMode(file, 0644));
     EXPECT_FALSE(command.makeDir("/a"));
     EXPECT_FALSE(command.changeDate(file, QDateTime::currentDateTime()));
     EXPECT_FALSE(command.changeOwnership(file, "root", "root"));
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(sessions.requests.isEmpty());
+    EXPECT_EQ(sessions.sessionsStarted, 0);
+}
+
+// The real helper, run with the test's own rights on the test's own files.
+class JobHelperTest : public AuthorizationCommandTest {
+protected:
+    void SetUp() override
+    {
+        AuthorizationCommandTest::SetUp();
+        if (platform::privilegedHelperPath("fh_jobhelper").isEmpty())
+            GTEST_SKIP() << "helper not built beside the tests";
+        sessions.runHelper = true;
+    }
+};
+
+TEST_F(JobHelperTest, CarriesOutEachCommandOnTheItemItself)
+{
+    TempTree t;
+    t.file("src/a.txt", "a");
+    t.file("src/tree/b.txt", "b");
+    t.file("taken/a.txt", "taken");
+    t.folder("into");
+    const QString target = t.file("target", "t");
+    const QString link = t.symlink("link", target);
+    ::chmod(native(target).constData(), 0600);
+    AuthorizationCommand command;
+
+    EXPECT_TRUE(command.copyFile(t.path("src/tree"), t.path("into"))); // into the folder, under its own name
+    EXPECT_TRUE(command.copyFile(t.path("src/a.txt"), t.path("copy.txt")));
+    EXPECT_TRUE(command.moveFile(t.path("copy.txt"), t.path("moved.txt")));
+    EXPECT_FALSE(command.moveFileNoReplace(t.path("src/a.txt"), t.path("taken/a.txt")));
+    EXPECT_EQ(command.lastStatus(), EEXIST);
+    EXPECT_TRUE(command.makeDir(t.path("made")));
+    EXPECT_FALSE(command.changeMode(link, 0777)); // never through a link
+    EXPECT_TRUE(command.changeMode(target, 0640));
+    const QDateTime when = QDateTime::fromString("2021-06-01,12:30:45", "yyyy-MM-dd,HH:mm:ss");
+    EXPECT_TRUE(command.changeDate(link, when)); // the link itself
+    const QString user = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString group = QString::fromLocal8Bit(::getgrgid(::getegid())->gr_name);
+    EXPECT_TRUE(command.changeOwnership(target, user, group));
+    EXPECT_TRUE(command.deleteFile(t.path("src/tree")));
+
+    const QMap<QString, QByteArray> expected{
+        {"src", "dir"},           {"src/a.txt", "a"},        {"taken", "dir"},
+        {"taken/a.txt", "taken"}, {"into", "dir"},           {"into/tree", "dir"},
+        {"into/tree/b.txt", "b"}, {"moved.txt", "a"},        {"made", "dir"},
+        {"target", "t"},          {"link", "link:" + native(target)}};
+    EXPECT_EQ(TempTree::snapshot(t.path()), expected);
+    struct stat st;
+    ::lstat(native(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(qint64(st.st_mtime), when.toSecsSinceEpoch());
+    ::lstat(native(link).constData(), &st);
+    EXPECT_EQ(qint64(st.st_mtime), when.toSecsSinceEpoch());
+    EXPECT_EQ(sessions.sessionsStarted, 1);
+}
+
+TEST_F(JobHelperTest, AFolderSwappedForALinkDuringThePromptRedirectsNothing)
+{
+    // The job asks to delete parent/item; while the password is asked,
+    // someone who may write where parent lies puts a link to a victim
+    // folder in its place. The helper resolves the path itself, meets the
+    // link and refuses.
+    TempTree t;
+    t.file("work/parent/item/mine.txt", "mine");
+    t.file("victim/item/precious.txt", "precious");
+    sessions.beforeRequest = [&](const QList<QByteArray>&) {
+        QDir().rename(t.path("work/parent"), t.path("work/parent-aside"));
+        t.symlink("work/parent", t.path("victim"));
+    };
+    AuthorizationCommand command;
+    EXPECT_FALSE(command.deleteFile(t.path("work/parent/item")));
+    EXPECT_EQ(command.lastStatus(), ELOOP);
+    EXPECT_EQ(TempTree::snapshot(t.path("victim")),
+              (QMap<QString, QByteArray>{{"item", "dir"}, {"item/precious.txt", "precious"}}));
+    EXPECT_TRUE(QFile::exists(t.path("work/parent-aside/item/mine.txt")));
 }
 
 TEST_F(AuthorizationCommandTest, DateGoesToTheToolInLocalTime)
@@ -114,13 +190,6 @@ TEST_F(AuthorizationCommandTest, DateGoesToTheToolInLocalTime)
         qputenv("TZ", savedTz);
     ::tzset();
 
-    TempTree t;
-    const QString file = t.file("f");
-    AuthorizationCommand command;
-    EXPECT_TRUE(command.changeDate(file, instant));
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0][0].endsWith("/fh_chtime"));
-    EXPECT_EQ(calls[0].mid(1), (QStringList{file, AuthorizationCommand::dateArgument(instant)}));
 }
 
 // The helpers change exactly the item named, a link itself included.
@@ -177,8 +246,9 @@ TEST_F(HelperToolTest, ChownGivesOwnerAndGroupByName)
     EXPECT_EQ(run(chown, {link, "no-such-user-fh", group}), 1);
     EXPECT_EQ(run(chown, {link, user, "no-such-group-fh"}), 1);
     EXPECT_EQ(run(chown, {link}), 2);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(run(chown, {link, "root", "root"}), 1);
+    }
 }
 
 } // namespace

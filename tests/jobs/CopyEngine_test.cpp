@@ -109,7 +109,7 @@ TEST_F(CopyEngineTest, MoveBetweenFileSystemsCopiesThenRemovesSource)
 
         ScriptedFileOps ops;
         if (c.otherDevice)
-            ops.otherVolume = QFile::encodeName(to);
+            ops.otherVolume = platform::toNative(to);
         ops.renameAcrossDevices = c.renameFailsXDev;
         FakeCopyHost host(makeJob(from, to, {"one.txt", "tree"}, ConflictOptionAskConfirm, {}, ActionTypeMove));
         runJob(host, true);
@@ -145,10 +145,10 @@ TEST_F(CopyEngineTest, TargetThatIsTheSourceItselfFailsAndIsNeverTouched)
     };
     const Case cases[] = {
         {"hard link, overwrite", ConflictOptionOverwriteAll,
-         [](TempTree& t) { ::link(QFile::encodeName(t.path("src/a.txt")), QFile::encodeName(t.path("dst/a.txt"))); },
+         [](TempTree& t) { ::link(platform::toNative(t.path("src/a.txt")), platform::toNative(t.path("dst/a.txt"))); },
          false},
         {"hard link, keep both", ConflictOptionKeepBothAll,
-         [](TempTree& t) { ::link(QFile::encodeName(t.path("src/a.txt")), QFile::encodeName(t.path("dst/a.txt"))); },
+         [](TempTree& t) { ::link(platform::toNative(t.path("src/a.txt")), platform::toNative(t.path("dst/a.txt"))); },
          true},
         {"link to the source, overwrite", ConflictOptionOverwriteAll,
          [](TempTree& t) { t.symlink("dst/a.txt", t.path("src/a.txt")); }, true},
@@ -331,15 +331,15 @@ TEST_F(CopyEngineTest, LinksAreRecreatedWithTheirTextAndNeverFollowed)
                               ActionTypeMove));
     runJob(host, true);
 
-    const QMap<QString, QByteArray> expected{
-        {"to-folder", "link:folder"}, {"long", "link:" + longText.toUtf8()}, {"clash", "existing"}};
+    // Overwrite replaces the file in the way by the link.
+    const QMap<QString, QByteArray> expected{{"to-folder", "link:folder"},
+                                             {"long", "link:" + longText.toUtf8()},
+                                             {"clash", "link:folder/inside.txt"}};
     EXPECT_EQ(TempTree::snapshot(dst), expected);
-    // The moved links are gone, the folder they pointed to is whole, and the
-    // link whose name was taken failed and stayed.
-    const QMap<QString, QByteArray> left{
-        {"folder", "dir"}, {"folder/inside.txt", "inside"}, {"clash", "link:folder/inside.txt"}};
+    // The moved links are gone and the folder they pointed to is whole.
+    const QMap<QString, QByteArray> left{{"folder", "dir"}, {"folder/inside.txt", "inside"}};
     EXPECT_EQ(TempTree::snapshot(src), left);
-    EXPECT_EQ(host.failures, QStringList{src + "/clash"});
+    EXPECT_TRUE(host.failures.isEmpty());
 }
 
 TEST_F(CopyEngineTest, CancelMidFileRemovesTheNewFileAndKeepsAnOldOne)
@@ -364,7 +364,7 @@ TEST_F(CopyEngineTest, CancelMidFileRemovesTheNewFileAndKeepsAnOldOne)
                 host.cancelJob();
         };
         ScriptedFileOps ops;
-        ops.otherVolume = QFile::encodeName(to);
+        ops.otherVolume = platform::toNative(to);
         runJob(host, true);
 
         EXPECT_EQ(TempTree::snapshot(t.path()), before);
@@ -381,29 +381,44 @@ TEST_F(CopyEngineTest, PauseMidFileHoldsTheCopyUntilResumed)
     QByteArray big(1024 * 1024, 0);
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
-    tree.file("src/big.bin", big);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed file" : "file system without unnamed files");
+        TempTree t;
+        const QString from = t.folder("src"), to = t.folder("dst");
+        t.file("src/big.bin", big);
+        ScriptedFileOps ops;
+        ops.unnamedFiles = unnamed;
+        FakeCopyHost host(makeJob(from, to, {"big.bin"}));
+        bool pausedOnce = false;
+        host.onUpdateFile = [&](int value) {
+            if (value > 0 && !pausedOnce) {
+                pausedOnce = true;
+                host.setPaused(true);
+            }
+        };
+        QThread* worker = QThread::create([&] { runJob(host, false); });
+        worker->start();
 
-    FakeCopyHost host(makeJob(src, dst, {"big.bin"}));
-    bool pausedOnce = false;
-    host.onUpdateFile = [&](int value) {
-        if (value > 0 && !pausedOnce) {
-            pausedOnce = true;
-            host.setPaused(true);
+        ASSERT_TRUE(waitFor([&] { return host.waitingInPause.load(); }));
+        const quint64 doneWhilePaused = host.counts.totalSize2.load();
+        EXPECT_EQ(doneWhilePaused, 64u * 1024);
+        // The half-copied file has no name yet, or a hidden temporary one;
+        // its own name appears only once it is complete.
+        const QStringList inTarget = QDir(to).entryList(QDir::Files | QDir::Hidden);
+        if (unnamed) {
+            EXPECT_TRUE(inTarget.isEmpty()) << inTarget.join(' ').toStdString();
+        } else {
+            ASSERT_EQ(inTarget.size(), 1);
+            EXPECT_TRUE(inTarget[0].startsWith(".fh-copy-"));
+            EXPECT_EQ(quint64(QFileInfo(to + "/" + inTarget[0]).size()), doneWhilePaused);
         }
-    };
-    QThread* worker = QThread::create([&] { runJob(host, false); });
-    worker->start();
+        host.setPaused(false);
+        ASSERT_TRUE(worker->wait(10000));
+        delete worker;
 
-    ASSERT_TRUE(waitFor([&] { return host.waitingInPause.load(); }));
-    const quint64 doneWhilePaused = host.counts.totalSize2.load();
-    EXPECT_EQ(doneWhilePaused, 64u * 1024);
-    EXPECT_EQ(quint64(QFileInfo(dst + "/big.bin").size()), doneWhilePaused);
-    host.setPaused(false);
-    ASSERT_TRUE(worker->wait(10000));
-    delete worker;
-
-    EXPECT_EQ(contentsOf(dst + "/big.bin"), big);
-    EXPECT_EQ(host.counts.totalSize2.load(), quint64(big.size()));
+        EXPECT_EQ(TempTree::snapshot(to), (QMap<QString, QByteArray>{{"big.bin", big}}));
+        EXPECT_EQ(host.counts.totalSize2.load(), quint64(big.size()));
+    }
     setCopyBufferBytes(savedBuffer);
 }
 
@@ -414,8 +429,10 @@ TEST_F(CopyEngineTest, FullDiskFailsTheItemAndLosesNothing)
         bool overwrite;
         bool move;
         bool kernelCopy;
+        bool unnamedFiles = true;
     };
     const Case cases[] = {{"new file", false, false, true},
+                          {"new file, no unnamed files", false, false, true, false},
                           {"overwrite", true, false, true},
                           {"move", true, true, true},
                           {"overwrite, read and write", true, false, false},
@@ -437,7 +454,8 @@ TEST_F(CopyEngineTest, FullDiskFailsTheItemAndLosesNothing)
         ScriptedFileOps ops;
         ops.writeBudget = 100000;
         ops.kernelCopy = c.kernelCopy;
-        ops.otherVolume = QFile::encodeName(to);
+        ops.unnamedFiles = c.unnamedFiles;
+        ops.otherVolume = platform::toNative(to);
         FakeCopyHost host(makeJob(from, to, {"big.bin", "small.txt"}, ConflictOptionOverwriteAll, {},
                                   c.move ? ActionTypeMove : ActionTypeCopy));
         runJob(host, c.move);
@@ -493,12 +511,12 @@ TEST_F(CopyEngineTest, SameVolumeMoveMakesNoSpaceCheck)
 TEST_F(CopyEngineTest, SpecialFilesInATreeAreListedAndNeverRead)
 {
     tree.file("src/dir/a.txt", "a");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("src/dir/pipe")).constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(platform::toNative(tree.path("src/dir/pipe")).constData(), 0644), 0);
     tree.file("src/dir/z.txt", "z");
 
     FakeCopyHost host(makeJob(src, dst, {"dir"}, ConflictOptionAskConfirm, {}, ActionTypeMove));
     ScriptedFileOps ops;
-    ops.otherVolume = QFile::encodeName(dst);
+    ops.otherVolume = platform::toNative(dst);
     runJob(host, true);
 
     const QMap<QString, QByteArray> copied{{"dir", "dir"}, {"dir/a.txt", "a"}, {"dir/z.txt", "z"}};
@@ -568,7 +586,7 @@ TEST_F(CopyEngineTest, FolderCopiedIntoItsOwnSubfolderFails)
 TEST_F(CopyEngineTest, NamesThatAreNotUtf8AreCopiedExactly)
 {
     tree.folder("src/dir");
-    const QByteArray odd = QFile::encodeName(tree.path("src/dir/")) + "caf\xe9-\xff.txt";
+    const QByteArray odd = platform::toNative(tree.path("src/dir/")) + "caf\xe9-\xff.txt";
     FILE* f = std::fopen(odd.constData(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("latin-1 name", f);
@@ -578,11 +596,11 @@ TEST_F(CopyEngineTest, NamesThatAreNotUtf8AreCopiedExactly)
     runJob(host, false);
 
     QList<QByteArray> names;
-    ASSERT_EQ(platform::fileOps().listDirectory(QFile::encodeName(dst + "/dir"), names), 0);
+    ASSERT_EQ(platform::fileOps().listDirectory(platform::toNative(dst + "/dir"), names), 0);
     EXPECT_EQ(names, QList<QByteArray>{"caf\xe9-\xff.txt"});
     EXPECT_TRUE(host.failures.isEmpty());
     // QTemporaryDir cannot remove a name it cannot decode.
-    removePathRecursively(QFile::encodeName(tree.path()));
+    removePathRecursively(platform::toNative(tree.path()));
 }
 
 TEST(PercentOfJob, NothingToCopyIsZeroUntilDone)

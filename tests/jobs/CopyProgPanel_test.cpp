@@ -203,7 +203,8 @@ TEST_F(CopyProgPanelTest, PauseHoldsAFileHalfCopiedThenResumeOrCancel)
         EXPECT_TRUE(waitFor([&] { return panel->progFileBar()->doubleValue() > 0.0; }));
         EXPECT_LT(panel->progFileBar()->doubleValue(), 500.0);
         EXPECT_EQ(writes.chunks.load(), 2);
-        EXPECT_EQ(QFileInfo(tree.path("dst/big.bin")).size(), 2 * 64 * 1024);
+        // What is written so far has no name yet, not the file's own.
+        EXPECT_TRUE(QDir(tree.path("dst")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
         if (cancel) {
             // A paused job cancels at once, without the question.
@@ -452,9 +453,9 @@ class UnreadableSources : public platform::FileOps {
 public:
     explicit UnreadableSources(QByteArray name) : name_(std::move(name)) { platform::setFileOps(this); }
     ~UnreadableSources() override { platform::setFileOps(nullptr); }
-    int openSource(const QByteArray& path, int& fd, platform::FileInfo& info) override
+    int openSourceAt(const platform::Folder& parent, const QByteArray& name, int& fd, platform::FileInfo& info) override
     {
-        return path.endsWith("/" + name_) ? EACCES : FileOps::openSource(path, fd, info);
+        return name == name_ ? EACCES : FileOps::openSourceAt(parent, name, fd, info);
     }
 
 private:

@@ -4,7 +4,7 @@
 
 #include "jobs/CopyRoutines.h"
 #include "model/Settings.h"
-#include "platform/PrivilegedRunner.h"
+#include "support/PrivilegedSessions.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return platform::toNative(path);
 }
 
 TEST(CopyRoutines, SameItemIsDecidedByInodeNotBySpelling)
@@ -91,28 +91,40 @@ TEST(CopyRoutines, FileIsCopiedInChunksWithGrowingProgress)
     setCopyBufferBytes(savedBuffer);
 }
 
-TEST(CopyRoutines, FileOntoAFolderFollowsTheClashRule)
+TEST(CopyRoutines, FileOntoAFolderIsAskedWhateverTheOption)
 {
+    // A file and a folder never merge: whatever the job's option says for
+    // all, the user is asked, and the answer replaces one by the other.
     struct Case {
+        const char* name;
         qint64 option;
+        qint64 answer;
         int result;
-        QByteArray atTarget; // "dir" when the folder stayed
+        QMap<QString, QByteArray> tree;
     };
-    const Case cases[] = {{ConflictOptionSkipAll, CopyResultSkipped, "dir"},
-                          {ConflictOptionOverwriteAll, CopyResultDone, "file"},
-                          {ConflictOptionKeepBothAll, CopyResultFailed, "dir"}};
+    const QMap<QString, QByteArray> folderStays{{"src", "file"}, {"target", "dir"}, {"target/inside.txt", "inside"}};
+    const Case cases[] = {
+        {"skip all, answered skip", ConflictOptionSkipAll, ConflictOptionSkipAll, CopyResultSkipped, folderStays},
+        {"overwrite all, answered skip", ConflictOptionOverwriteAll, ConflictOptionSkipAll, CopyResultSkipped,
+         folderStays},
+        {"answered overwrite", ConflictOptionOverwriteAll, ConflictOptionOverwriteAll, CopyResultDone,
+         {{"src", "file"}, {"target", "file"}}},
+        {"answered keep both", ConflictOptionKeepBothAll, ConflictOptionKeepBothAll, CopyResultDone,
+         {{"src", "file"}, {"target", "file"}, {"target-1", "dir"}, {"target-1/inside.txt", "inside"}}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.name);
         TempTree t;
         t.file("src", "file");
         t.file("target/inside.txt", "inside");
         Action action;
         action.optionConflict = c.option;
         FakeCopyHost host(nullptr);
+        host.answers = {{c.answer, false}};
         CopyContext context(host, action);
         EXPECT_EQ(copyFileWithProgress(context, native(t.path("src")), native(t.path("target"))), c.result);
-        const auto snap = TempTree::snapshot(t.path());
-        EXPECT_EQ(snap.value("target"), c.atTarget);
+        EXPECT_EQ(TempTree::snapshot(t.path()), c.tree);
+        EXPECT_EQ(host.askedKinds, QList<ConflictKind>{ConflictKind::ExistingIsFolder});
     }
 }
 
@@ -157,7 +169,6 @@ protected:
     }
     void TearDown() override
     {
-        platform::setPrivilegedRunner({});
         // Let the fixture remove what the test locked.
         ::system(QStringLiteral("chmod -R u+rwX '%1'").arg(t.path()).toUtf8().constData());
     }
@@ -186,16 +197,13 @@ TEST_F(PermissionTest, ReadOnlyTargetUsesPrivilegesAndARefusalFailsTheItem)
 {
     t.file("src/a.txt", "a");
     ::chmod(native(dst).constData(), 0555);
-    QList<QStringList> calls;
-    platform::setPrivilegedRunner([&](const QString& program, const QStringList& args) {
-        calls << (QStringList{program} + args);
-        return 126; // the password request was dismissed
-    });
+    FakePrivilegedSessions sessions;
+    sessions.refused = true; // the password request was dismissed
     FakeCopyHost host(makeJob(src, dst, {"a.txt"}, ConflictOptionAskConfirm, {}, ActionTypeMove));
     runJob(host, true);
 
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0], (QStringList{"/bin/mv", "-f", "--", src + "/a.txt", dst + "/a.txt"}));
+    ASSERT_EQ(sessions.requests.size(), 1);
+    EXPECT_EQ(sessions.requests[0], (QList<QByteArray>{"move", native(src + "/a.txt"), native(dst + "/a.txt")}));
     EXPECT_EQ(host.failures, QStringList{src + "/a.txt"});
     EXPECT_EQ(contentsOf(src + "/a.txt"), "a");
 }
@@ -206,27 +214,49 @@ TEST_F(PermissionTest, SourceIsDeletedOnlyAfterItsPrivilegedCopySucceeded)
     ::chmod(native(src).constData(), 0555);
     for (const int copyStatus : {1, 0}) {
         SCOPED_TRACE(copyStatus);
-        QList<QStringList> calls;
-        platform::setPrivilegedRunner([&](const QString& program, const QStringList& args) {
-            calls << (QStringList{program} + args);
-            return program == "/bin/cp" ? copyStatus : 0;
-        });
+        FakePrivilegedSessions sessions;
+        sessions.beforeRequest = [&](const QList<QByteArray>& fields) {
+            sessions.status = fields[0] == "copy" ? copyStatus : 0;
+        };
         ScriptedFileOps ops;
         ops.otherVolume = native(dst);
         FakeCopyHost host(makeJob(src, dst, {"dir"}, ConflictOptionAskConfirm, {}, ActionTypeMove));
         runJob(host, true);
 
-        ASSERT_FALSE(calls.isEmpty());
-        EXPECT_EQ(calls[0], (QStringList{"/bin/cp", "-af", "--", src + "/dir", dst}));
+        ASSERT_FALSE(sessions.requests.isEmpty());
+        EXPECT_EQ(sessions.requests[0], (QList<QByteArray>{"copy", native(src + "/dir"), native(dst)}));
         if (copyStatus != 0) {
-            EXPECT_EQ(calls.size(), 1);
+            EXPECT_EQ(sessions.requests.size(), 1);
             EXPECT_EQ(host.failures, QStringList{src + "/dir"});
         } else {
-            ASSERT_EQ(calls.size(), 2);
-            EXPECT_EQ(calls[1], (QStringList{"/bin/rm", "-rf", "--", src + "/dir"}));
+            ASSERT_EQ(sessions.requests.size(), 2);
+            EXPECT_EQ(sessions.requests[1], (QList<QByteArray>{"delete", native(src + "/dir")}));
             EXPECT_TRUE(host.failures.isEmpty());
         }
+        EXPECT_EQ(sessions.sessionsStarted, 1);
         EXPECT_EQ(contentsOf(src + "/dir/x.txt"), "x");
+    }
+}
+
+TEST_F(PermissionTest, OnePasswordPromptServesTheWholeJob)
+{
+    QStringList names;
+    for (int i = 0; i < 5; ++i) {
+        names << QStringLiteral("f%1.txt").arg(i);
+        t.file("src/" + names.last(), "x");
+    }
+    ::chmod(native(dst).constData(), 0555);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "granted");
+        FakePrivilegedSessions sessions;
+        sessions.refused = refused;
+        FakeCopyHost host(makeJob(src, dst, names));
+        runJob(host, false);
+        // One start of the helper (one prompt), one request per item; a
+        // refused prompt is not asked again for the next items.
+        EXPECT_EQ(sessions.sessionsStarted, 1);
+        EXPECT_EQ(sessions.requests.size(), 5);
+        EXPECT_EQ(host.failures.size(), refused ? 5 : 0);
     }
 }
 
@@ -235,17 +265,13 @@ TEST_F(PermissionTest, MoveWithMasksIsWalkedAndNeverDeletedWhole)
     t.file("src/dir/a.txt", "a");
     t.file("src/dir/b.doc", "b");
     ::chmod(native(src).constData(), 0555);
-    QList<QStringList> calls;
-    platform::setPrivilegedRunner([&](const QString& program, const QStringList& args) {
-        calls << (QStringList{program} + args);
-        return 0;
-    });
+    FakePrivilegedSessions sessions;
     ScriptedFileOps ops;
     ops.otherVolume = native(dst);
     FakeCopyHost host(makeJob(src, dst, {"dir"}, ConflictOptionAskConfirm, {"*.txt"}, ActionTypeMove));
     runJob(host, true);
 
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(sessions.requests.isEmpty());
     const QMap<QString, QByteArray> left{{"dir", "dir"}, {"dir/b.doc", "b"}};
     EXPECT_EQ(TempTree::snapshot(src), left);
     const QMap<QString, QByteArray> moved{{"dir", "dir"}, {"dir/a.txt", "a"}};

@@ -4,12 +4,15 @@
 #include "jobs/Action.h"
 #include "jobs/CopyEngine.h"
 #include "jobs/CopyEngineHost.h"
+#include "jobs/CopyRoutines.h"
 #include "platform/FileOps.h"
+#include "platform/NativeName.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStringList>
 #include <QWaitCondition>
 #include <atomic>
@@ -62,9 +65,10 @@ public:
         if (onUpdateFile)
             onUpdateFile(value);
     }
-    qint64 askConflict(const QString& existingTarget, const QString& sourcePath) override
+    qint64 askConflict(const QString& existingTarget, const QString& sourcePath, ConflictKind kind) override
     {
         asked << sourcePath;
+        askedKinds << kind;
         if (onAsk)
             onAsk();
         const SheetAnswer next = answers.isEmpty() ? SheetAnswer{1, false} : answers.takeFirst();
@@ -91,6 +95,7 @@ public:
     int showFailedCalls = 0;
     QStringList titles, asked, failures, errors, refreshed, treeRefreshed;
     QList<int> fileValues;
+    QList<ConflictKind> askedKinds;
     QList<SheetAnswer> answers;
     std::function<void(int)> onUpdateFile;
     std::function<void()> onAsk;
@@ -100,6 +105,9 @@ public:
 // lifetime.
 class ScriptedFileOps : public platform::FileOps {
 public:
+    using Folder = platform::Folder;
+    using FileInfo = platform::FileInfo;
+
     ScriptedFileOps() { platform::setFileOps(this); }
     ~ScriptedFileOps() override { platform::setFileOps(nullptr); }
 
@@ -114,66 +122,99 @@ public:
     // false: the kernel copy is "not supported" and files go through read
     // and write.
     bool kernelCopy = true;
-    // Errors for renameNoReplace (Keep Both moves aside with it); 0 = real.
+    // Errors for renames that must not replace (Keep Both moves aside with
+    // one); 0 = real.
     int renameNoReplaceError = 0;
+    // Items at these paths report this owner (another user's files, which
+    // the test user cannot make).
+    QSet<QByteArray> foreignOwned;
+    quint32 foreignUserId = 4242;
     std::optional<std::optional<platform::FileSystemSpace>> space;
+    // Called when a walk has looked at an entry and not yet acted on it:
+    // the moment another user could swap it.
+    std::function<void(const QByteArray& path)> onEntry;
+    // Called after each chunk that reached a created file.
+    std::function<void()> onChunk;
+    // false: the file system has no unnamed files, new files are written
+    // under a temporary name too.
+    bool unnamedFiles = true;
     int renames = 0;
     int createdFiles = 0;
 
-    int status(const QByteArray& path, platform::FileInfo& info, platform::FollowLinks follow) override
+    int status(const QByteArray& path, FileInfo& info, platform::FollowLinks follow) override
     {
-        const int rc = FileOps::status(path, info, follow);
-        if (rc == 0 && onOtherVolume(path))
-            info.device ^= 0x5a5a5a;
-        return rc;
+        return faked(path, FileOps::status(path, info, follow), info);
     }
-    int createTarget(const QByteArray& path, int& fd) override
+    int statusAt(const Folder& parent, const QByteArray& name, FileInfo& info, platform::FollowLinks follow) override
+    {
+        return faked(parent.entryPath(name), FileOps::statusAt(parent, name, info, follow), info);
+    }
+    int folderStatus(const Folder& folder, FileInfo& info) override
+    {
+        return faked(folder.path(), FileOps::folderStatus(folder, info), info);
+    }
+    int openSourceAt(const Folder& parent, const QByteArray& name, int& fd, FileInfo& info) override
+    {
+        return faked(parent.entryPath(name), FileOps::openSourceAt(parent, name, fd, info), info);
+    }
+    int createFileAt(const Folder& parent, const QByteArray& name, int& fd) override
     {
         ++createdFiles;
         leftForFile = writeBudget;
-        return FileOps::createTarget(path, fd);
+        return FileOps::createFileAt(parent, name, fd);
+    }
+    int createUnnamedFileAt(const Folder& parent, int& fd) override
+    {
+        if (!unnamedFiles)
+            return EOPNOTSUPP;
+        ++createdFiles;
+        leftForFile = writeBudget;
+        return FileOps::createUnnamedFileAt(parent, fd);
     }
     int write(int fd, const char* buffer, qint64 length) override
     {
-        if (leftForFile >= 0) {
-            if (length > leftForFile) {
-                FileOps::write(fd, buffer, leftForFile);
-                leftForFile = 0;
-                return ENOSPC;
-            }
-            leftForFile -= length;
+        int error = 0;
+        if (leftForFile >= 0 && length > leftForFile) {
+            FileOps::write(fd, buffer, leftForFile);
+            leftForFile = 0;
+            error = ENOSPC;
+        } else {
+            if (leftForFile >= 0)
+                leftForFile -= length;
+            error = FileOps::write(fd, buffer, length);
         }
-        return FileOps::write(fd, buffer, length);
+        if (onChunk)
+            onChunk();
+        return error;
     }
     int copyRange(int sourceFd, int targetFd, qint64 length, qint64& copied) override
     {
         copied = 0;
         if (!kernelCopy)
             return ENOSYS;
+        int error = 0;
         if (leftForFile >= 0 && length > leftForFile) {
             FileOps::copyRange(sourceFd, targetFd, leftForFile, copied);
             leftForFile = 0;
-            return ENOSPC;
+            error = ENOSPC;
+        } else {
+            error = FileOps::copyRange(sourceFd, targetFd, length, copied);
+            if (leftForFile >= 0)
+                leftForFile -= copied;
         }
-        if (leftForFile >= 0)
-            leftForFile -= length;
-        return FileOps::copyRange(sourceFd, targetFd, length, copied);
+        if (onChunk && copied > 0)
+            onChunk();
+        return error;
     }
-    int rename(const QByteArray& from, const QByteArray& to) override
+    int renameAt(const Folder& fromParent, const QByteArray& fromName, const Folder& toParent,
+                 const QByteArray& toName, platform::RenameMode mode) override
     {
         ++renames;
-        if (crossesDevices(from, to))
-            return EXDEV;
-        return FileOps::rename(from, to);
-    }
-    int renameNoReplace(const QByteArray& from, const QByteArray& to) override
-    {
-        ++renames;
-        if (renameNoReplaceError)
+        if (mode == platform::RenameMode::NoReplace && renameNoReplaceError && !isTemporaryName(fromName))
             return renameNoReplaceError;
-        if (crossesDevices(from, to))
+        if (crossesDevices(fromParent.entryPath(fromName), toParent.entryPath(toName), fromName, toName))
             return EXDEV;
-        return FileOps::renameNoReplace(from, to);
+        return FileOps::renameAt(fromParent, fromName, toParent, toName, mode);
     }
     std::optional<platform::FileSystemSpace> fileSystemSpace(const QByteArray& path) override
     {
@@ -181,19 +222,34 @@ public:
             return *space;
         return FileOps::fileSystemSpace(path);
     }
+    void beforeEntry(const Folder& parent, const QByteArray& name) override
+    {
+        if (onEntry)
+            onEntry(parent.entryPath(name));
+    }
 
 private:
     qint64 leftForFile = -1;
 
+    int faked(const QByteArray& path, int rc, FileInfo& info) const
+    {
+        if (rc == 0 && onOtherVolume(path))
+            info.device ^= 0x5a5a5a;
+        if (rc == 0 && foreignOwned.contains(path))
+            info.userId = foreignUserId;
+        return rc;
+    }
     bool onOtherVolume(const QByteArray& path) const
     {
         return !otherVolume.isEmpty() && path.startsWith(otherVolume);
     }
-    bool crossesDevices(const QByteArray& from, const QByteArray& to) const
+    bool crossesDevices(const QByteArray& from, const QByteArray& to, const QByteArray& fromName,
+                        const QByteArray& toName) const
     {
-        // Renames of a temporary copy onto its target stay in one folder.
-        return renameAcrossDevices ? !to.contains("/.fh-copy-") && !from.contains("/.fh-copy-")
-                                   : onOtherVolume(from) != onOtherVolume(to);
+        // Renames of a temporary onto its target stay in one folder.
+        if (renameAcrossDevices)
+            return !isTemporaryName(toName) && !isTemporaryName(fromName);
+        return onOtherVolume(from) != onOtherVolume(to);
     }
 };
 
@@ -202,7 +258,7 @@ inline ActionItem listedItem(const QString& name, const QString& sourceFolder, c
 {
     const QString full = sourceFolder + QLatin1Char('/') + name;
     struct stat own, followed;
-    const QByteArray native = QFile::encodeName(full);
+    const QByteArray native = platform::toNative(full);
     const bool hasOwn = ::lstat(native.constData(), &own) == 0;
     const bool isLink = hasOwn && S_ISLNK(own.st_mode);
     const bool isDir = ::stat(native.constData(), &followed) == 0 && S_ISDIR(followed.st_mode);
@@ -240,12 +296,12 @@ inline QByteArray contentsOf(const QString& path)
 inline bool lexists(const QString& path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(platform::toNative(path).constData(), &st) == 0;
 }
 
 inline struct stat lstatOf(const QString& path)
 {
     struct stat st {};
-    ::lstat(QFile::encodeName(path).constData(), &st);
+    ::lstat(platform::toNative(path).constData(), &st);
     return st;
 }

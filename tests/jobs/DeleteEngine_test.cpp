@@ -5,8 +5,8 @@
 #include "CopyTestSupport.h"
 #include "platform/FileOps.h"
 #include "platform/MountTable.h"
-#include "platform/PrivilegedRunner.h"
 #include "platform/TrashMove.h"
+#include "support/PrivilegedSessions.h"
 #include "support/TempTree.h"
 #include "util/SystemHelpers.h"
 
@@ -89,24 +89,17 @@ public:
     QSet<QByteArray> refuseRemoval; // last path components
     QSet<QByteArray> refuseListing;
 
-    int unlink(const QByteArray& path) override
+    int removeAt(const platform::Folder& parent, const QByteArray& name, platform::RemoveKind kind) override
     {
-        return refused(path) ? EACCES : FileOps::unlink(path);
+        return refuseRemoval.contains(name) ? EACCES : FileOps::removeAt(parent, name, kind);
     }
-    int removeDirectory(const QByteArray& path) override
+    int listFolder(const platform::Folder& folder, QList<QByteArray>& names) override
     {
-        return refused(path) ? EACCES : FileOps::removeDirectory(path);
-    }
-    int listDirectory(const QByteArray& path, QList<QByteArray>& names) override
-    {
-        if (refuseListing.contains(name(path)))
+        const QByteArray& path = folder.path();
+        if (refuseListing.contains(path.mid(path.lastIndexOf('/') + 1)))
             return EACCES;
-        return FileOps::listDirectory(path, names);
+        return FileOps::listFolder(folder, names);
     }
-
-private:
-    static QByteArray name(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
-    bool refused(const QByteArray& path) const { return refuseRemoval.contains(name(path)); }
 };
 
 ActionPtr deleteJob(const QString& folder, const QStringList& names, ActionType type)
@@ -161,6 +154,51 @@ TEST(DeleteEngineTest, DeleteModeRemovesTreesAndLinksAndCountsEveryEntry)
     EXPECT_TRUE(host.failures.isEmpty());
     EXPECT_EQ(host.showFailedCalls, 0);
     EXPECT_EQ(host.refreshed, QStringList{source});
+}
+
+TEST(DeleteEngineTest, AFolderSwappedForALinkIsNeverEmptied)
+{
+    // Another user who may write in the tree puts a link to a victim's
+    // folder where a subfolder was: while the walk is on its way to it, or
+    // after the listing the job was made from.
+    for (const bool duringWalk : {true, false}) {
+        SCOPED_TRACE(duringWalk ? "during the walk" : "after the listing");
+        TempTree tree;
+        const QString source = tree.path("src");
+        tree.file("src/dir/own.txt", "own");
+        tree.file("src/dir/sub/mine.txt", "mine");
+        tree.file("outside/victim/secret.txt", "secret");
+        const auto outside = TempTree::snapshot(tree.path("outside"));
+        const QString swapped = duringWalk ? source + "/dir/sub" : source + "/dir";
+        const auto swap = [&] {
+            QDir().rename(swapped, tree.path("aside"));
+            tree.symlink(swapped.mid(tree.path().size() + 1), tree.path("outside/victim"));
+        };
+        const ActionPtr job = deleteJob(source, {"dir"}, ActionTypeDelete);
+        ScriptedFileOps ops;
+        bool done = false;
+        if (duringWalk)
+            ops.onEntry = [&](const QByteArray& path) {
+                if (path == platform::toNative(swapped) && !done) {
+                    done = true;
+                    swap();
+                }
+            };
+        else
+            swap(); // the job still says dir is a folder
+        FakeDeleteHost host;
+        run(host, job);
+
+        EXPECT_EQ(TempTree::snapshot(tree.path("outside")), outside);
+        if (duringWalk) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(host.failures, (QStringList{source + "/dir/sub", source + "/dir"}));
+        } else {
+            // What is there now is a link, and goes as a link.
+            EXPECT_FALSE(lexists(source + "/dir"));
+            EXPECT_TRUE(host.failures.isEmpty());
+        }
+    }
 }
 
 TEST(DeleteEngineTest, BigJobsUpdateOncePerHundredthOfTheItems)
@@ -270,7 +308,7 @@ TEST(DeleteEngineTest, TrashModeMovesItemsIntoTheHomeTrash)
     for (const QString& name : {note, folder}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(contentsOf(trash + "/info/" + name + ".trashinfo")
-                        .contains("Path=" + QFile::encodeName(source + "/" + name) + "\n"));
+                        .contains("Path=" + platform::toNative(source + "/" + name) + "\n"));
     }
     EXPECT_TRUE(TempTree::snapshot(source).isEmpty());
     EXPECT_EQ(host.countedAtPrepare, 2u);
@@ -355,33 +393,21 @@ TEST(DeleteEngineTest, DSStoreThatCannotBeTrashedIsPassedOverSilently)
     EXPECT_TRUE(lexists(tree.path("src/._.DS_Store")));
 }
 
-// The privileged runner played by the tool itself, given write access to
-// the item's folder for the time it runs.
-class ToolRunner {
+// The privileged helper, run with the test's own rights, given write access
+// to the item's folder for the time of each request.
+class HelperRunner {
 public:
-    ToolRunner()
+    explicit HelperRunner(const QString& folder)
     {
         setSandboxStateForTesting(0);
-        platform::setPrivilegedRunner([this](const QString& program, const QStringList& arguments) {
-            calls << program + " " + arguments.join(' ');
-            if (refuse)
-                return 126;
-            const QString item = arguments.at(arguments.indexOf("--") + 1);
-            const QByteArray folder = QFile::encodeName(QFileInfo(item).absolutePath());
-            ::chmod(folder.constData(), 0755);
-            const int status = QProcess::execute(program, arguments);
-            ::chmod(folder.constData(), 0555);
-            return status;
-        });
+        sessions.runHelper = true;
+        sessions.beforeRequest = [folder](const QList<QByteArray>&) {
+            ::chmod(platform::toNative(folder).constData(), 0755);
+        };
     }
-    ~ToolRunner()
-    {
-        platform::setPrivilegedRunner({});
-        setSandboxStateForTesting(-1);
-    }
+    ~HelperRunner() { setSandboxStateForTesting(-1); }
 
-    QStringList calls;
-    bool refuse = false;
+    FakePrivilegedSessions sessions;
 };
 
 TEST(DeleteEngineTest, ItemsOfAReadOnlyFolderUseAdministratorRights)
@@ -410,17 +436,17 @@ TEST(DeleteEngineTest, ItemsOfAReadOnlyFolderUseAdministratorRights)
         // Something of that name is in the Trash already and must stay.
         platform::prepareTrashFolder(trash);
         QFile(trash + "/files/" + name).open(QIODevice::WriteOnly);
-        ::chmod(QFile::encodeName(source).constData(), 0555);
+        ::chmod(platform::toNative(source).constData(), 0555);
 
-        ToolRunner runner;
-        runner.refuse = c.refuse;
+        HelperRunner runner(source);
+        runner.sessions.refused = c.refuse;
         FakeDeleteHost host;
         run(host, deleteJob(source, {name}, c.type));
-        ::chmod(QFile::encodeName(source).constData(), 0755);
+        ::chmod(platform::toNative(source).constData(), 0755);
 
-        ASSERT_EQ(runner.calls.size(), 1);
-        EXPECT_TRUE(runner.calls[0].startsWith(c.type == ActionTypeTrash ? "/bin/mv -n -T -- " : "/bin/rm -rf -- "))
-            << runner.calls[0].toStdString();
+        ASSERT_EQ(runner.sessions.requests.size(), 1);
+        EXPECT_EQ(runner.sessions.requests[0].value(0), c.type == ActionTypeTrash ? "move-new" : "delete");
+        EXPECT_EQ(runner.sessions.sessionsStarted, 1);
         EXPECT_TRUE(host.asked.isEmpty());
         EXPECT_EQ(lexists(item), c.refuse);
         EXPECT_EQ(host.failures, c.refuse ? QStringList{item} : QStringList());
@@ -429,7 +455,7 @@ TEST(DeleteEngineTest, ItemsOfAReadOnlyFolderUseAdministratorRights)
             const QString stamped = QDir(trash + "/files").entryList({stem + " *.txt"}).value(0);
             ASSERT_FALSE(stamped.isEmpty());
             EXPECT_EQ(contentsOf(trash + "/files/" + stamped), "locked");
-            EXPECT_TRUE(contentsOf(trash + "/info/" + stamped + ".trashinfo").contains("Path=" + QFile::encodeName(item) + "\n"));
+            EXPECT_TRUE(contentsOf(trash + "/info/" + stamped + ".trashinfo").contains("Path=" + platform::toNative(item) + "\n"));
         }
     }
 }

@@ -60,18 +60,18 @@ private:
     QTimer timer_;
 };
 
-// Holds the worker in its first unlink until the test lets it go on.
+// Holds the worker in its first removal of a file until the test lets it go on.
 class GatedRemoval : public platform::FileOps {
 public:
     GatedRemoval() { platform::setFileOps(this); }
     ~GatedRemoval() override { platform::setFileOps(nullptr); }
-    int unlink(const QByteArray& path) override
+    int removeAt(const platform::Folder& parent, const QByteArray& name, platform::RemoveKind kind) override
     {
-        if (!passed.exchange(true)) {
+        if (kind == platform::RemoveKind::File && !passed.exchange(true)) {
             holding = true;
             gate.acquire();
         }
-        return FileOps::unlink(path);
+        return FileOps::removeAt(parent, name, kind);
     }
     std::atomic<bool> passed{false};
     std::atomic<bool> holding{false};

@@ -1,6 +1,7 @@
 // The failure log on the Desktop: its name, its contents, and the question
 // that offers it.
 #include "jobs/FailureLog.h"
+#include "platform/NativeName.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TempTree.h"
 
@@ -79,6 +80,33 @@ TEST_F(FailureLogTest, WritesHeaderAndPathsExactlyIntoAFreshFileEachTime)
     }
     // Three logs of the same minute: none replaced another.
     EXPECT_EQ(QDir(desktop()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(FailureLogTest, NamesWithControlCharactersOrOtherBytesAreQuoted)
+{
+    const struct {
+        QString path;
+        const char* logged;
+    } cases[] = {
+        {"/data/plain name.txt", "/data/plain name.txt"},
+        {"/data/two\nlines.txt", "\"/data/two\\nlines.txt\""},
+        {"/data/tab\there \"q\" back\\slash", "\"/data/tab\\there \\\"q\\\" back\\\\slash\""},
+        {QString("/data/bell") + QChar(7), "\"/data/bell\\x07\""},
+        {platform::fromNative(QByteArray("/data/caf\xe9.txt")), "\"/data/caf\\xe9.txt\""},
+        {"/data/ünïcode", "/data/ünïcode"},
+    };
+    QStringList paths;
+    QByteArray expected = failureLogHeaderDelete().toUtf8();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        EXPECT_EQ(failureLogName(c.path).toStdString(), c.logged);
+        paths << c.path;
+        expected += QByteArray(c.logged) + "\n";
+    }
+    // One line per path, whatever its name holds.
+    const QString path = writeFailureLog(failureLogHeaderDelete(), paths, when);
+    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(readAll(path).count('\n'), 2 + qsizetype(std::size(cases)));
 }
 
 TEST_F(FailureLogTest, NeverWritesThroughALinkAtTheName)

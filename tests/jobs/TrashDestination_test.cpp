@@ -1,8 +1,9 @@
 // Where a move to the Trash with administrator rights puts an item, and the
 // move itself through a stand-in for the privileged runner.
 #include "jobs/TrashDestination.h"
-#include "platform/PrivilegedRunner.h"
+#include "jobs/AuthorizationCommand.h"
 #include "platform/TrashMove.h"
+#include "support/PrivilegedSessions.h"
 #include "support/TempTree.h"
 #include "util/SystemHelpers.h"
 
@@ -89,6 +90,30 @@ TEST_F(TrashDestinationTest, DestinationByPlaceAndName)
     }
 }
 
+TEST_F(TrashDestinationTest, ItemOnAnotherMountGoesToThatMountsTrash)
+{
+    // srv is another file system with a top folder the user may write, sys
+    // one where no Trash is kept; everything else is on the home's.
+    const QString srv = tree.folder("srv");
+    roots.otherMountTopdir = [&](const QString& path) -> std::optional<QString> {
+        if (path.startsWith(srv + "/"))
+            return srv;
+        if (path.startsWith(tree.path("sys/")))
+            return QString();
+        return std::nullopt;
+    };
+    const QString srvTrash = srv + "/.Trash-" + QString::number(roots.userId);
+    const auto onSrv = trashDestination(tree.path("srv/docs/x.txt"), roots, kAt);
+    ASSERT_TRUE(onSrv);
+    EXPECT_EQ(onSrv->trashFolder, srvTrash); // made, as the freedesktop rules ask
+    EXPECT_EQ(onSrv->infoPath, "docs/x.txt");
+    EXPECT_TRUE(QFileInfo(srvTrash).isDir());
+    EXPECT_FALSE(trashDestination(tree.path("sys/x.txt"), roots, kAt));
+    const auto elsewhere = trashDestination(tree.path("home2/x.txt"), roots, kAt);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->trashFolder, roots.homeTrash);
+}
+
 TEST_F(TrashDestinationTest, HomeOnAVolumeUsesTheHomeTrash)
 {
     roots.homeFolder = tree.folder("media/Data/me");
@@ -97,36 +122,21 @@ TEST_F(TrashDestinationTest, HomeOnAVolumeUsesTheHomeTrash)
     EXPECT_EQ(destination->trashFolder, roots.homeTrash);
 }
 
-// The privileged runner, played by running the tool as this user.
-struct RunnerCall {
-    QString program;
-    QStringList arguments;
-};
-
+// The privileged helper, run with the test's own rights.
 class PrivilegedTrashTest : public TrashDestinationTest {
 protected:
     void SetUp() override
     {
         TrashDestinationTest::SetUp();
+        if (platform::privilegedHelperPath("fh_jobhelper").isEmpty())
+            GTEST_SKIP() << "helper not built beside the tests";
         setSandboxStateForTesting(0);
-        platform::setPrivilegedRunner([this](const QString& program, const QStringList& arguments) {
-            calls.append({program, arguments});
-            if (onRun)
-                onRun();
-            if (refuse)
-                return 126;
-            return QProcess::execute(program, arguments);
-        });
+        sessions.runHelper = true;
     }
-    void TearDown() override
-    {
-        platform::setPrivilegedRunner({});
-        setSandboxStateForTesting(-1);
-    }
+    void TearDown() override { setSandboxStateForTesting(-1); }
 
-    QList<RunnerCall> calls;
-    std::function<void()> onRun;
-    bool refuse = false;
+    FakePrivilegedSessions sessions;
+    AuthorizationCommand command;
 };
 
 TEST_F(PrivilegedTrashTest, MovesIntoTheTrashWithItsRecord)
@@ -134,11 +144,10 @@ TEST_F(PrivilegedTrashTest, MovesIntoTheTrashWithItsRecord)
     const QString item = tree.file("media/Data/docs/x.txt", "mine");
     const auto destination = trashDestination(item, roots, kAt);
     ASSERT_TRUE(destination);
-    ASSERT_TRUE(movePrivilegedToTrash(item, *destination, kAt));
+    ASSERT_TRUE(movePrivilegedToTrash(item, *destination, command, kAt));
 
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].program, "/bin/mv");
-    EXPECT_EQ(calls[0].arguments, QStringList({"-n", "-T", "--", item, destination->filePath}));
+    ASSERT_EQ(sessions.requests.size(), 1);
+    EXPECT_EQ(sessions.requests[0], (QList<QByteArray>{"move-new", item.toUtf8(), destination->filePath.toUtf8()}));
     EXPECT_FALSE(QFileInfo::exists(item));
     EXPECT_EQ(readAll(dataTrash + "/files/x.txt"), "mine");
     EXPECT_EQ(readAll(dataTrash + "/info/x.txt.trashinfo"),
@@ -158,12 +167,13 @@ TEST_F(PrivilegedTrashTest, FailuresLeaveTheItemAndTakeTheRecordBack)
         const auto destination = trashDestination(item, roots, kAt);
         ASSERT_TRUE(destination);
         ASSERT_EQ(destination->name, "x.txt");
-        refuse = c.refuse;
-        onRun = [&] {
+        sessions.refused = c.refuse;
+        sessions.beforeRequest = [&](const QList<QByteArray>&) {
             if (c.nameTakenMeanwhile)
                 tree.file(destination->filePath.mid(tree.path("").size()), "already there");
         };
-        EXPECT_FALSE(movePrivilegedToTrash(item, *destination, kAt));
+        AuthorizationCommand job;
+        EXPECT_FALSE(movePrivilegedToTrash(item, *destination, job, kAt));
         EXPECT_EQ(readAll(item), "mine");
         EXPECT_FALSE(QFileInfo::exists(dataTrash + "/info/x.txt.trashinfo"));
         if (c.nameTakenMeanwhile) {
@@ -179,8 +189,8 @@ TEST_F(PrivilegedTrashTest, SandboxedEditionRunsNothing)
     const QString item = tree.file("media/Data/x.txt", "mine");
     const auto destination = trashDestination(item, roots, kAt);
     ASSERT_TRUE(destination);
-    EXPECT_FALSE(movePrivilegedToTrash(item, *destination, kAt));
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_FALSE(movePrivilegedToTrash(item, *destination, command, kAt));
+    EXPECT_TRUE(sessions.requests.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dataTrash + "/info/x.txt.trashinfo"));
 }
 

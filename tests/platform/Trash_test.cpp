@@ -3,6 +3,7 @@
 #include "platform/MountTable.h"
 #include "platform/Trash.h"
 
+#include "support/MountNamespace.h"
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,30 @@ TEST_F(EmptyTrash, SharedTrashWithStickyBitIsUsedAndMissingSubfoldersAreFine)
     TempTree bare;
     EXPECT_TRUE(platform::emptyTrashFolder(bare.path()));
     EXPECT_FALSE(platform::emptyTrashFolder(bare.path(QStringLiteral("missing"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EmptyTrashMounts, ABindMountInTheTrashKeepsItsSourcesContents)
+{
+    // A bind mount of the same device has no device of its own to tell it
+    // apart: emptying must still see the mount root and leave it.
+    FH_RUN_IN_MOUNT_NAMESPACE();
+    TempTree tree;
+    tree.file("victim/precious.txt", "precious");
+    tree.file("Trash/files/a.txt", "a");
+    const QString bound = tree.folder("Trash/files/bound");
+    tree.file("Trash/info/a.txt.trashinfo", "[Trash Info]\n");
+    ASSERT_EQ(::mount(QFile::encodeName(tree.path("victim")).constData(), QFile::encodeName(bound).constData(),
+                      nullptr, MS_BIND, nullptr),
+              0);
+    EXPECT_FALSE(platform::emptyTrashFolder(tree.path("Trash")));
+    EXPECT_TRUE(QFile::exists(bound + "/precious.txt"));
+    EXPECT_FALSE(QFile::exists(tree.path("Trash/files/a.txt")));
+    ::umount(QFile::encodeName(bound).constData());
+    EXPECT_TRUE(QFile::exists(tree.path("victim/precious.txt")));
 }
 
 } // namespace
