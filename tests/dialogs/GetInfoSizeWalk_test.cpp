@@ -98,6 +98,25 @@ TEST(FolderSizeWalk, EntriesBelowPathsOfMoreThan1024BytesCount)
     EXPECT_EQ(counted.totals.bytes, 777u);
 }
 
+TEST(FolderSizeWalk, NamesThatAreNotUtf8CountByTheirBytes)
+{
+    TempTree tree;
+    // "caf\xe9": a Latin-1 name, and a file inside of another such name.
+    const QByteArray folder = platform::toNative(tree.path()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    for (const QByteArray& name : {QByteArray("/\xff\xfe.bin"), QByteArray("/plain.txt")}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "12345", 5), 5);
+        ::close(fd);
+    }
+    const Counted counted = count({platform::fromNative(folder)});
+    ASSERT_TRUE(counted.completed);
+    EXPECT_EQ(counted.totals.files, 2u);
+    EXPECT_EQ(counted.totals.folders, 1u);
+    EXPECT_EQ(counted.totals.bytes, 10u);
+}
+
 TEST(FolderSizeWalk, AnUnreadableFolderIsSaidAndPassedOver)
 {
     if (::geteuid() == 0)
