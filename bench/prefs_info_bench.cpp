@@ -124,8 +124,17 @@ int main(int argc, char** argv)
     std::printf("%zu and %zu rows\n", controller.leftPane->fileViewController()->listFiles().size(),
                 controller.rightPane->fileViewController()->listFiles().size());
 
+    // What the theme reaches: the two lists, drawn again.
+    QList<QWidget*> lists;
+    for (PaneAccess* pane : {controller.leftPane.get(), controller.rightPane.get()})
+        lists << pane->fileViewController()->fileView()->viewport();
+    const auto repaintLists = [&] {
+        for (QWidget* list : lists)
+            list->repaint();
+    };
     std::vector<double> call;
     std::vector<double> withPaint;
+    std::vector<double> paintAlone;
     for (int i = 0; i < runs; ++i) {
         // A change for the panes to take, as a colour well sends one.
         appColorFont->setTextColor(i % 2 ? Qt::black : QColor(20, 20, 20));
@@ -133,12 +142,17 @@ int main(int argc, char** argv)
         clock.start();
         controller.reloadConfigAll();
         call.push_back(clock.nsecsElapsed() / 1e6);
-        controller.window->repaint();
+        repaintLists();
         withPaint.push_back(clock.nsecsElapsed() / 1e6);
+        settle(20);
+        clock.restart();
+        repaintLists();
+        paintAlone.push_back(clock.nsecsElapsed() / 1e6);
         settle(20);
     }
     print("reloadConfigAll, two panes of 10,000 rows", figures(call), 16);
-    print("  with the repaint of the window", figures(withPaint), 16);
+    print("  with the repaint of both lists", figures(withPaint), 16);
+    print("  (the repaint of both lists alone)", figures(paintAlone), 16);
 
     const QStringList pictures = makePictures(home.path() + QStringLiteral("/pictures"));
     const auto refreshOnce = [&] {
