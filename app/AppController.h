@@ -18,7 +18,9 @@
 // AppControllerOpenWith.cpp (the Open With menu), AppControllerViewOptions.cpp
 // (the view switches and the layout of the panes), AppControllerTools.cpp
 // (the terminal, the file manager, copying names, selecting, the job
-// animation) and AppControllerHooks.cpp (calls into parts built later).
+// animation), AppControllerPreferences.cpp (the preferences window),
+// AppControllerInfo.cpp (the information windows) and AppControllerHooks.cpp
+// (calls into parts built later).
 // Main thread only.
 #include "app/CommandValidation.h"
 #include "app/JobList.h"
@@ -228,6 +230,15 @@ public:
     void cmdSetDateTime(QObject* sender);
     void cmdChangeOwnership(QObject* sender);
     void cmdChangePermission(QObject* sender);
+    // The preferences window: made on first use and kept
+    // (AppControllerPreferences.cpp).
+    void cmdPreferences(QObject* sender);
+
+    // --- Information windows (AppControllerInfo.cpp) ------------------------------
+
+    // A new information window for the paths, attached to the main window,
+    // listed in listFileInfoWindows, shown and filled; NO for no paths.
+    bool openGetInfoPanel(const QStringList& paths);
 
     // --- Rename, new folder, new document and alias (AppControllerRename.cpp) --
 
@@ -447,8 +458,6 @@ private:
     void selectToolbarItemForView(bool thumbnailMode);
     void refreshTreeFolder(const QString& folder);
     void resetThumbnailCache();
-    // A new information window for the paths; NO when none was made.
-    bool openGetInfoPanel(const QStringList& paths);
 
     // The view switches' shared steps (AppControllerViewOptions.cpp): both
     // panes reload their selected tabs, and the preferences' check box of

@@ -221,7 +221,7 @@ void AppController::updateFolderSize(const QString& path, quint64 size)
     FileViewController* view = fileViewController();
     if (!view || !isDirectoryPath(path))
         return;
-    const QString clean = fileview::normalizedPath(path);
+    const QString clean = fileview::standardizedPath(path);
     // Names are bytes: the folder and the name are compared exactly.
     if (view->currentPath() != fileview::deletingLastPathComponent(clean))
         return;

@@ -110,6 +110,8 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("cmdHelp:"), &AppController::cmdHelp},
         {QStringLiteral("cmdChangeFileJobAniImage:"), &AppController::cmdChangeFileJobAniImage},
         {QStringLiteral("cmdTest:"), &AppController::cmdTest},
+        {QStringLiteral("cmdPreferences:"), &AppController::cmdPreferences},
+        {QStringLiteral("cmdGetInfo:"), &AppController::cmdGetInfo},
     };
     return handlers;
 }

@@ -215,20 +215,27 @@ std::optional<KeyEquivalent> keyEquivalentForKeySequence(const QKeySequence& seq
     return std::nullopt;
 }
 
-QString shortcutText(const QString& key, qint64 mask)
+QString modifierSymbolsFromMask(qint64 mask)
 {
-    if (key.isEmpty())
-        return {};
-    const char16_t first = key.at(0).unicode();
     QString text;
     if (mask & commandKeyMask)
         text += modifierWord("Ctrl+");
     if (mask & optionKeyMask)
         text += modifierWord("Alt+");
-    if ((mask & shiftKeyMask) || (key.size() == 1 && isUpperAsciiLetter(first)))
+    if (mask & shiftKeyMask)
         text += modifierWord("Shift+");
     if (mask & controlKeyMask)
         text += modifierWord("Meta+");
+    return text;
+}
+
+QString shortcutText(const QString& key, qint64 mask)
+{
+    if (key.isEmpty())
+        return {};
+    const char16_t first = key.at(0).unicode();
+    const bool impliedShift = key.size() == 1 && isUpperAsciiLetter(first);
+    QString text = modifierSymbolsFromMask(impliedShift ? mask | shiftKeyMask : mask);
     const KeyNameEntry* entry = findKeyEntryByCharacter(keyCharacterFromString(key));
     text += entry ? entry->displayName() : key;
     return text;

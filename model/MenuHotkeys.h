@@ -72,6 +72,11 @@ struct KeyEquivalent {
 };
 std::optional<KeyEquivalent> keyEquivalentForKeySequence(const QKeySequence& sequence);
 
+// The desktop's modifier words for the bits of a stored mask, in the
+// desktop's order: "Ctrl+" (Command), "Alt+" (Option), "Shift+", "Meta+"
+// (Control); "" for none.
+QString modifierSymbolsFromMask(qint64 mask);
+
 // The text a user reads for a hotkey: the desktop's modifier words in the
 // desktop's order ("Ctrl+", "Alt+", "Shift+", "Meta+"), then the key's name
 // from keyNameTable (the key itself when no row has it). An upper-case

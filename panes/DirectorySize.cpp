@@ -42,14 +42,16 @@ struct Walk {
 
     bool cancelled() const { return control.cancelled && control.cancelled(); }
 
+    std::atomic<qint64>& clock() const { return control.progressClock ? *control.progressClock : g_progressClock; }
+
     void reportProgress()
     {
         const qint64 now = nowMilliseconds();
-        if ((now - g_progressClock.load()) / 1000 < 1)
+        if ((now - clock().load()) / 1000 < 1)
             return;
         if (control.progress)
             control.progress(totals.bytes);
-        g_progressClock = now;
+        clock() = now;
     }
 
     bool failOpen()
@@ -58,13 +60,21 @@ struct Walk {
         return false;
     }
 
+    // A folder inside that cannot be read: the end of the walk, or, when
+    // the caller skips such folders, one folder without contents.
+    bool unreadable()
+    {
+        failOpen();
+        return control.skipUnreadable;
+    }
+
     // Reads the open folder to its end; takes the descriptor.
     bool folder(int fd)
     {
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
             ::close(fd);
-            return failOpen();
+            return unreadable();
         }
         bool ok = true;
         while (ok) {
@@ -108,8 +118,11 @@ struct Walk {
         if (fd < 0) {
             // A folder replaced by something else since it was listed is
             // passed over, as a failed lstat would be.
-            if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
-                ok = failOpen();
+            if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+                ok = unreadable();
+                if (ok)
+                    ++totals.folders; // skipped, but a folder all the same
+            }
         } else if (::fstat(fd, &st) != 0 || st.st_dev != device) {
             ::close(fd); // another file system mounted here
         } else {

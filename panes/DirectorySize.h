@@ -4,11 +4,13 @@
 // folder's own device (mounted file systems inside are left out, as du -x
 // does). The walk goes from the open folder (openat), so no path length
 // limit applies. A folder that cannot be opened anywhere inside fails the
-// whole measurement, with "cannot open directory: %s\n" on standard error.
+// whole measurement, with "cannot open directory: %s\n" on standard error
+// (unless the control says to skip it).
 //
 // Widget-free; runs on the calling thread.
 #include <QByteArray>
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
 
 struct DirectoryTotals {
@@ -23,6 +25,12 @@ struct DirectoryWalkControl {
     // Told the byte total so far, at most once a second across the whole
     // process, each time a folder has been read to its end.
     std::function<void(quint64 bytes)> progress;
+    // The clock "once a second" is measured on (milliseconds of the steady
+    // clock of the last report); null: the one the file views share.
+    std::atomic<qint64>* progressClock = nullptr;
+    // A folder inside that cannot be opened still writes its line, but the
+    // walk goes on past it: the folder counts, its contents do not.
+    bool skipUnreadable = false;
 };
 
 // Adds the folder's contents to the totals (the folder itself not counted).

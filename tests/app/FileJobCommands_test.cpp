@@ -581,11 +581,11 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
 TEST_F(FileJobCommandsTest, CommandsOfLaterWorkStayDisabled)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
-                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:"}) {
+                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:", "cmdPreferences:"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(AppController::isCommandAvailable(action));
     }
-    for (const char* action : {"cmdPreferences:"}) {
+    for (const char* action : {"cmdView:"}) {
         SCOPED_TRACE(action);
         EXPECT_FALSE(AppController::isCommandAvailable(action));
     }

@@ -50,28 +50,6 @@ public Q_SLOTS:
 
 namespace {
 
-class BusFake {
-public:
-    BusFake(QObject* obj, const char* what, const QString& path)
-        : name_(uniqueBusName(what))
-        , path_(path)
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        ok_ = bus.registerService(name_) && bus.registerObject(path_, obj, QDBusConnection::ExportAllSlots);
-    }
-    ~BusFake()
-    {
-        QDBusConnection::sessionBus().unregisterObject(path_);
-        QDBusConnection::sessionBus().unregisterService(name_);
-    }
-    bool ok() const { return ok_; }
-    const QString& name() const { return name_; }
-
-private:
-    QString name_, path_;
-    bool ok_ = false;
-};
-
 TEST(FileManager, RequestsCarryFileURIsAndFailWithoutAService)
 {
     if (!haveSessionBus())

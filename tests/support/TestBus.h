@@ -15,3 +15,27 @@ inline bool haveSessionBus()
 {
     return !qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty() && QDBusConnection::sessionBus().isConnected();
 }
+
+// An object of the test served on the session bus under a name of this
+// process alone, for as long as it lives.
+class BusFake {
+public:
+    BusFake(QObject* obj, const char* what, const QString& path)
+        : name_(uniqueBusName(what))
+        , path_(path)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        ok_ = bus.registerService(name_) && bus.registerObject(path_, obj, QDBusConnection::ExportAllSlots);
+    }
+    ~BusFake()
+    {
+        QDBusConnection::sessionBus().unregisterObject(path_);
+        QDBusConnection::sessionBus().unregisterService(name_);
+    }
+    bool ok() const { return ok_; }
+    const QString& name() const { return name_; }
+
+private:
+    QString name_, path_;
+    bool ok_ = false;
+};
