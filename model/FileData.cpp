@@ -360,9 +360,14 @@ bool FileData::isAddedRecetly() const
 
 bool FileData::isAddedRecetly(const QDateTime& now) const
 {
-    if (dateAdded_ == kNoDate || !now.isValid())
+    return now.isValid() && isAddedRecetly(now.toSecsSinceEpoch());
+}
+
+bool FileData::isAddedRecetly(qint64 nowSeconds) const
+{
+    if (dateAdded_ == kNoDate)
         return false;
-    const qint64 age = now.toSecsSinceEpoch() - dateAdded_;
+    const qint64 age = nowSeconds - dateAdded_;
     return age > 0 && age < 3600;
 }
 

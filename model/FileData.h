@@ -106,6 +106,7 @@ public:
     bool getPermission(int who, int method) const;
     bool isAddedRecetly() const;
     bool isAddedRecetly(const QDateTime& now) const;
+    bool isAddedRecetly(qint64 nowSeconds) const;
     bool isUpDirectory() const { return type_ == FileDataTypeUpDirectory; }
     bool isDirectory() const { return type_ < FileDataTypeFile; }
     bool isDrive() const { return type_ == FileDataTypeVolume; }
