@@ -447,6 +447,9 @@ protected:
     // the item's imageUID (full path "-%.f" of its own lstat seconds); the
     // package size cache under "%@;%.f" like the icons.
     virtual QImage iconForFile(const QString& fullPath);
+    // The same for a folder entry whose status the loader has (isFolder:
+    // a folder once links are followed), without asking the file system.
+    virtual QImage iconForEntry(const QString& fullPath, const QString& name, bool isFolder);
     virtual std::optional<QImage> cachedFileIcon(const QString& fullPath, qint64 dateSeconds);
     virtual std::optional<QImage> cachedFolderPreview(const QString& fullPath, qint64 lstatSeconds);
     virtual std::optional<quint64> cachedPackageSize(const QString& fullPath, qint64 dateSeconds);
@@ -477,8 +480,10 @@ private:
     static void loadFilesThread(LoadJob& job);
     // Runs the loader for path; the folder actually read (a symbolic link's
     // target) in path. NO when the load was cancelled.
-    bool readFolder(QString& path);
-    void buildRows(RowBuild& build);
+    // The names of the folder, read on the loader thread; null when the load
+    // was cancelled. path becomes the folder actually read.
+    std::shared_ptr<LoadJob> readFolder(QString& path);
+    void buildRows(RowBuild& build, const LoadJob& job);
     void followShownFolder(const QString& shownPath);
     void recordVisit(bool isReload);
     bool chooseDisplayMode(bool isReload, qint64 mediaCount, bool& decidedByPictures);
