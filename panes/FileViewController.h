@@ -231,6 +231,19 @@ public:
     // whether one of them is a folder, package, volume or link to a folder.
     int numberOfSelectedItems(bool* hasFolder);
 
+    // What the menus' and buttons' rules ask of the selection on every
+    // validation pass: how many items selectedItems gives, the first of
+    // them, and whether one is a folder in the sense of isDirectory. Kept
+    // from the running mark totals and the cursor, and worked out again only
+    // after the marks, the rows or the cursor changed, so a pass costs the
+    // same on a folder of any size.
+    struct SelectionSummary {
+        qsizetype count = 0;
+        std::shared_ptr<FileData> first;
+        bool anyFolder = false;
+    };
+    const SelectionSummary& selectionSummary();
+
     // A volume of the pane's volume pop-up: its tag in volumePathsByTag and
     // its title.
     struct PaneVolume {
@@ -515,6 +528,7 @@ private:
     const filelist::MarkTally& markTally();
     void markTallyChanged();
     void refreshStatusLine();
+    void selectionChanged() { selectionSummaryValid_ = false; }
 
     mutable QMutex fieldLock_; // the string fields, read by workers
     std::array<bool, 6> arColSortType_{false, true, false, false, false, false};
@@ -557,6 +571,8 @@ private:
     filelist::MarkTally markTally_;
     bool markTallyValid_ = false;
     bool infoRecountQueued_ = false;
+    SelectionSummary selectionSummary_;
+    bool selectionSummaryValid_ = false;
     QString infoText_;
     int volumeLevel_ = 0;
 
