@@ -166,8 +166,13 @@ void applyLinkMetadata(const Folder& folder, const QByteArray& name, const FileI
 void applyMetadata(int sourceFd, int targetFd, const FileInfo& source, const QByteArray& targetPath)
 {
     // The owner first: a change of owner clears setuid, setgid and file
-    // capabilities, which come back below where they may.
-    const bool ownerKept = fileOps().setOwner(targetFd, source.userId, source.groupId) == 0;
+    // capabilities, which come back below where they may. A copy made with
+    // the source's owner and group already (a user copying their own files)
+    // needs no change, which costs the file system far more than the look.
+    FileInfo made;
+    const bool ownedAlready = fileOps().openFileStatus(targetFd, made) == 0 && made.userId == source.userId
+                              && made.groupId == source.groupId;
+    const bool ownerKept = ownedAlready || fileOps().setOwner(targetFd, source.userId, source.groupId) == 0;
     if (!ownerKept)
         fileOps().setGroup(targetFd, source.groupId);
     fileOps().copyExtendedAttributes(sourceFd, targetFd);
