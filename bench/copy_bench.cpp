@@ -33,6 +33,8 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -225,9 +227,13 @@ int timePanel(const QString& source, const QString& name, const QString& target)
 
 int main(int argc, char** argv)
 {
-    benchcounters::offscreenUnlessChosen();
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Widgets only for the window; the engines run as in a bare process.
+    const bool panel = argc > 1 && std::strcmp(argv[1], "panel") == 0;
+    if (panel)
+        benchcounters::offscreenUnlessChosen();
+    std::unique_ptr<QCoreApplication> app =
+        panel ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
     if (args.size() == 4 && args[1] == QLatin1String("delete"))
         return timeDelete(QDir(args[2]).absolutePath(), args[3]);
     if (args.size() != 5) {

@@ -16,6 +16,10 @@ build=${1:-$here/build}
 runs=${3:-7}
 . "$here/bench/timed-runs.sh"
 bench_setup copy_bench "$build" "${2:-/var/tmp}" "$runs"
+# The window's settings from a home of its own.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 python3 "$here/bench/make_small_tree.py" "$work/src"
 mkdir -p "$work/out"
