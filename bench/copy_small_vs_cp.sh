@@ -16,8 +16,9 @@ build=${1:-$here/build}
 runs=${3:-7}
 . "$here/bench/timed-runs.sh"
 bench_setup copy_bench "$build" "${2:-/var/tmp}" "$runs"
-# The window's settings from a home of its own.
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+# The window's settings from a home of its own; the offscreen platform's
+# warnings about raising windows stay out of the table.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_LOGGING_RULES="default.warning=false"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 

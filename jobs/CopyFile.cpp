@@ -180,7 +180,11 @@ void applyMetadata(int sourceFd, int targetFd, const FileInfo& source, const QBy
     quint32 mode = source.mode & 07777;
     if (!ownerKept)
         mode &= ~quint32(S_ISUID | S_ISGID);
-    if (fileOps().setMode(targetFd, mode) != 0)
+    // A copy made with its permissions already (and no attribute since that
+    // changed them) needs no change of mode.
+    FileInfo now;
+    const bool modeAlready = fileOps().openFileStatus(targetFd, now) == 0 && (now.mode & 07777) == mode;
+    if (!modeAlready && fileOps().setMode(targetFd, mode) != 0)
         printFailureLine("could not keep the mode", targetPath); // a file system without modes (FAT)
     fileOps().setTimes(targetFd, source.accessTime, source.modifyTime);
 }
@@ -220,7 +224,8 @@ int copyFileAt(CopyContext& context, const TransferRequest& request, const std::
     // under a temporary name, which then takes the old item's place.
     QByteArray temporary;
     int target = -1;
-    const bool unnamed = !existing && unnamedFilesWork() && fileOps().createUnnamedFileAt(into, target) == 0;
+    const bool unnamed = !existing && unnamedFilesWork()
+                         && fileOps().createUnnamedFileAt(into, target, opened.mode & 0777) == 0;
     if (!unnamed && createTemporaryFile(into, temporary, target) != 0) {
         printPair("copyfile error(3)", sourcePath, targetPath);
         fileOps().close(source);
