@@ -10,7 +10,8 @@
 # per run (default 20) after 10 s of settling; RUNS of each side, at least 5 (default 5);
 # ENTRIES in the big folder (default 303000), made under /var/tmp and removed afterwards.
 # On-CPU time is the schedulers' run time of all the program's threads
-# (/proc/<pid>/task/*/schedstat) over the measured seconds. Each line gives the median and, in
+# (/proc/<pid>/task/*/schedstat, read five times a second) over the measured
+# seconds. Each line gives the median and, in
 # brackets, the lowest and highest run; the ratio is the median of the pairs' ratios.
 # Target: the big folder within 2x of the home folders.
 set -euo pipefail
@@ -33,17 +34,29 @@ big="$work/big"
 PYTHONPATH="$here/bench" python3 -c 'import sys, folder_scale; folder_scale.make_mixed(sys.argv[1], int(sys.argv[2]))' \
   "$big" "$entries"
 
-# Seconds of run time of all the program's threads now.
-run_time() {
-  python3 - "$1" <<'PY'
-import glob, sys
-total = 0
-for task in glob.glob("/proc/%s/task/*/schedstat" % sys.argv[1]):
-    try:
-        with open(task) as f: total += int(f.read().split()[0])
-    except OSError:
-        pass
-print(total / 1e9)
+# Seconds of run time of all the program's threads over the next SECONDS: every thread's run
+# time is read five times a second, so a thread that ends in the middle still counts up to its
+# last reading, and one that starts counts from zero.
+run_time_over() {
+  python3 - "$1" "$2" <<'PY'
+import glob, os, sys, time
+pid, seconds = sys.argv[1], float(sys.argv[2])
+def read():
+    out = {}
+    for task in glob.glob("/proc/%s/task/*/schedstat" % pid):
+        try:
+            with open(task) as f: out[task] = int(f.read().split()[0])
+        except OSError:
+            pass
+    return out
+first = read()
+last = dict(first)
+end = time.monotonic() + seconds
+while time.monotonic() < end:
+    time.sleep(0.2)
+    for task, ns in read().items():
+        last[task] = ns
+print(sum(ns - first.get(task, 0) for task, ns in last.items()) / 1e9)
 PY
 }
 
@@ -66,11 +79,9 @@ PY
   [ -n "$window" ] || { echo "no main window" >&2; cat "$work/program.log" >&2; exit 1; }
   xdotool windowactivate "$window" 2>/dev/null || true
   sleep 10
-  before=$(run_time "$app")
-  sleep "$seconds"
-  after=$(run_time "$app")
+  busy=$(run_time_over "$app" "$seconds")
   kill "$app"; wait "$app" 2>/dev/null || true; app=
-  awk "BEGIN { printf \"%.5f\", ($after - $before) / $seconds * 100 }"
+  awk "BEGIN { printf \"%.5f\", $busy / $seconds * 100 }"
 }
 
 home_cpu=(); big_cpu=()
