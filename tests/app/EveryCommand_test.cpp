@@ -105,6 +105,7 @@ struct Seen {
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
     QByteArray settings; // the settings and theme files, and both as held now
+    bool tree = false;   // the folder tree on screen
     QString jobAnimation;
     QByteArray launches; // what was started outside the program
     qsizetype urls = 0;
@@ -224,6 +225,7 @@ protected:
             if (file.open(QIODevice::ReadOnly))
                 s.settings += file.readAll();
         }
+        s.tree = controller->treeView && controller->treeView->isVisible();
         s.jobAnimation = currentFileJobAniImage();
         QFile launched(launchLog());
         if (launched.open(QIODevice::ReadOnly))

@@ -578,10 +578,11 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
     }
 }
 
-TEST_F(FileJobCommandsTest, FileJobCommandsAreCarriedOut)
+TEST_F(FileJobCommandsTest, TheJobCommandsAndThePreviewAreAvailable)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
-                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:", "cmdPreferences:"}) {
+                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:", "cmdPreferences:",
+                               "cmdView:"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(AppController::isCommandAvailable(action));
     }
