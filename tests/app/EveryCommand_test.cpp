@@ -63,8 +63,9 @@ QString describe(FileViewController* view)
     QString sort;
     for (const bool ascending : view->arColSortType())
         sort += ascending ? QLatin1Char('a') : QLatin1Char('d');
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks,
+             view->isImageViewMode() ? QStringLiteral("thumbnails") : QStringLiteral("list"));
 }
 
 class EveryCommand : public ::testing::Test {
@@ -118,6 +119,7 @@ protected:
             l->addNewTab(nullptr, right, false);
         l->selectTabViewItemAtIndex(0);
         FileViewController* view = l->fileViewController();
+        view->setImageBrowserMode(false);
         if (view->currentPath() != left)
             view->chDir(left);
         view->selectItems(std::nullopt);
@@ -296,6 +298,9 @@ TEST_F(EveryCommand, EachEnabledCommandDoesSomething)
         // Refresh shows what changed on disk since the folder was read.
         if (name == QLatin1String("cmdRefresh:"))
             tree.file(QStringLiteral("left/fresh-%1.txt").arg(exercised));
+        // The list command shows the list again, from the thumbnails.
+        if (name == QLatin1String("cmdListView:"))
+            pane(PaneSide::Left)->fileViewController()->setImageBrowserMode(true);
         EXPECT_TRUE(triggerAndSee(item)) << "enabled, but nothing happened";
         ++exercised;
     }
