@@ -50,6 +50,7 @@ public:
     using FileViewController::cmdToggleImageViewMode;
     using FileViewController::loadThumbnails;
     using FileViewController::onScrollTimer;
+    using FileViewController::thumbnailView;
 
 protected:
     friend class FileViewController;
@@ -141,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"ToggleFromList", false, SwitchCase::Toggle, false, true, true},
                       SwitchCase{"ToggleFromThumbnails", true, SwitchCase::Toggle, false, false, true}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ThumbnailMode, AListMakesItsGridOnlyWhenTheGridIsFirstShown)
+{
+    tree.file(QStringLiteral("a.txt"), "a");
+    auto view = shownView(tree.path());
+    auto* stack = static_cast<QStackedWidget*>(view->viewStack());
+    EXPECT_EQ(view->thumbnailView(), nullptr);
+    EXPECT_EQ(stack->count(), 1);
+    view->setImageBrowserMode(true);
+    ASSERT_NE(view->thumbnailView(), nullptr);
+    EXPECT_EQ(stack->currentWidget(), view->thumbnailView());
+    EXPECT_TRUE(view->thumbnailView()->isVisible());
+    view->setImageBrowserMode(false);
+    view->setImageBrowserMode(true);
+    EXPECT_EQ(stack->count(), 2);
+}
 
 TEST_F(ThumbnailMode, BackInTheListAFolderShowsItsPreviewAsItsIcon)
 {
