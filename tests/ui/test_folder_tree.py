@@ -11,11 +11,8 @@ def prepare(home):
     os.makedirs(home + "/work/other/inside")
     with open(home + "/work/notes.txt", "w") as f:
         f.write("n")
-    settings = fhui.settings(home + "/work/a/b/c/d", home + "/work")
-    settings.fields = [(k, True if k == "isShowingTree" else v) for k, v in settings.fields]
-    path = fhui.settings_paths(home)["settings"]
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    fhui.archive(path, "_Settings", settings)
+    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings",
+                 fhui.settings(home + "/work/a/b/c/d", home + "/work", tree=True))
 
 
 def folder_tree(s, frame):
