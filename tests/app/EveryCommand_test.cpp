@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
 #include "panes/PaneController.h"
+#include "panes/QuickLookPanel.h"
 #include "support/TempTree.h"
 
 #include <QAction>
@@ -116,6 +117,7 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != controller->window && top->isVisible() && !qobject_cast<QMenu*>(top))
                 top->close();
+        controller->closeQuickLook();
         PaneController* l = pane(PaneSide::Left);
         while (l->numberOfTabViewItems() < 2)
             l->addNewTab(nullptr, right, false);
@@ -146,6 +148,9 @@ protected:
             if (top->isVisible())
                 s.windows << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle();
         s.windows.sort();
+        // The preview window lies inside the main window.
+        if (controller->isQuickLookVisible())
+            s.windows << QStringLiteral("preview:") + controller->quickLookPanel->itemPath();
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right}) {
             PaneController* p = pane(side);
             s.views << describe(p->fileViewController()) + QStringLiteral("|tabs:%1").arg(p->numberOfTabViewItems());
