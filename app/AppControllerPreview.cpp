@@ -20,16 +20,11 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTimer>
 
 namespace {
-
-// The pause after the cursor stops before the preview shows its new item.
-constexpr int kFollowDelayMs = 100;
 
 // The part of the widget its ancestors leave visible, in the coordinates of
 // the window: its own rectangle clipped by each enclosing widget.
@@ -102,10 +97,6 @@ struct AppController::PreviewState {
 
     QuickLookBridge bridge;
     QPointer<QuickLookPanel> ownPanel;
-    // The cursor of the view the window follows.
-    QPointer<QItemSelectionModel> followed;
-    QMetaObject::Connection followConnection;
-    QTimer followTimer;
     QPointer<PreviewPanelWindow> panel;
 };
 
@@ -113,11 +104,8 @@ AppController::PreviewState& AppController::previewState()
 {
     if (!preview_) {
         preview_ = std::make_shared<PreviewState>(this);
-        preview_->followTimer.setSingleShot(true);
-        preview_->followTimer.setInterval(kFollowDelayMs);
-        connect(&preview_->followTimer, &QTimer::timeout, this, [this] { showQuickLookSelectedItem(false); });
-        // A pane that changes its width under a visible window takes the
-        // window with it.
+        // The cursor is followed by the file views' own timers. A pane that
+        // changes its width under a visible window takes the window with it.
         connect(splitView, &QSplitter::splitterMoved, this, [this] { showQuickLookSelectedItem(false); });
     }
     return *preview_;
@@ -130,9 +118,13 @@ void AppController::cmdView(QObject*) { showQuickLookSelectedItem(true); }
 QRect AppController::quickLookFrameOver(FileViewController* view) const
 {
     QWidget* shown = view && fileViews_ ? fileViews_->currentView(view) : nullptr;
-    // The whole tab under the pane's bars: the list with its status line.
-    if (shown && shown->parentWidget() && shown->parentWidget()->objectName() == QLatin1String("tabView"))
-        shown = shown->parentWidget();
+    // The whole tab under the pane's bars: the list or the grid with the bars
+    // below them.
+    for (QWidget* above = shown ? shown->parentWidget() : nullptr; above; above = above->parentWidget())
+        if (above->objectName() == QLatin1String("tabView")) {
+            shown = above;
+            break;
+        }
     const QRect visible = visibleRectInWindow(shown, window);
     if (visible.isEmpty())
         return QRect();
@@ -174,15 +166,6 @@ void AppController::showQuickLookSelectedItem(bool show)
         quickLookPanel->show();
         quickLookPanel->raise();
     }
-
-    // The window follows this view's cursor.
-    QItemSelectionModel* cursorModel = active->listSelection();
-    if (state.followed != cursorModel) {
-        disconnect(state.followConnection);
-        state.followed = cursorModel;
-        state.followConnection = connect(cursorModel, &QItemSelectionModel::selectionChanged, this,
-                                         [this] { previewState().followTimer.start(); });
-    }
 }
 
 bool AppController::isQuickLookVisible() const { return quickLookPanel && quickLookPanel->isVisible(); }
@@ -192,8 +175,6 @@ void AppController::closeQuickLook()
     if (isSwappingPanes || !quickLookPanel)
         return;
     quickLookPanel->setItemPath(QString());
-    if (preview_)
-        preview_->followTimer.stop();
 }
 
 void AppController::swapQuickLookPanel()

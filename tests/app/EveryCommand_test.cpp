@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
 #include "panes/PaneController.h"
+#include "panes/QuickLookPanel.h"
 #include "support/TempTree.h"
 
 #include <QAction>
@@ -65,8 +66,9 @@ QString describe(FileViewController* view)
     QString sort;
     for (const bool ascending : view->arColSortType())
         sort += ascending ? QLatin1Char('a') : QLatin1Char('d');
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks,
+             view->isImageViewMode() ? QStringLiteral("thumbnails") : QStringLiteral("list"));
 }
 
 class EveryCommand : public ::testing::Test {
@@ -115,11 +117,13 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != controller->window && top->isVisible() && !qobject_cast<QMenu*>(top))
                 top->close();
+        controller->closeQuickLook();
         PaneController* l = pane(PaneSide::Left);
         while (l->numberOfTabViewItems() < 2)
             l->addNewTab(nullptr, right, false);
         l->selectTabViewItemAtIndex(0);
         FileViewController* view = l->fileViewController();
+        view->setImageBrowserMode(false);
         if (view->currentPath() != left)
             view->chDir(left);
         view->selectItems(std::nullopt);
@@ -144,6 +148,9 @@ protected:
             if (top->isVisible())
                 s.windows << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle();
         s.windows.sort();
+        // The preview window lies inside the main window.
+        if (controller->isQuickLookVisible())
+            s.windows << QStringLiteral("preview:") + controller->quickLookPanel->itemPath();
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right}) {
             PaneController* p = pane(side);
             s.views << describe(p->fileViewController()) + QStringLiteral("|tabs:%1").arg(p->numberOfTabViewItems());
@@ -309,6 +316,9 @@ TEST_F(EveryCommand, EachEnabledCommandDoesSomething)
         // Refresh shows what changed on disk since the folder was read.
         if (name == QLatin1String("cmdRefresh:"))
             tree.file(QStringLiteral("left/fresh-%1.txt").arg(exercised));
+        // The list command shows the list again, from the thumbnails.
+        if (name == QLatin1String("cmdListView:"))
+            pane(PaneSide::Left)->fileViewController()->setImageBrowserMode(true);
         EXPECT_TRUE(triggerAndSee(item)) << "enabled, but nothing happened";
         ++exercised;
     }

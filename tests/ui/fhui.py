@@ -609,6 +609,25 @@ def tab_count(session, frame, table):
     return 0
 
 
+def showing(node):
+    """The node is on screen (its window shown and it not hidden)."""
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def preview_window(session, frame, names):
+    """The preview window over a pane while on screen: the filler named after the item it shows,
+    one of names; None when it shows none of them."""
+    fillers = session.walk(frame, lambda n: n.getRoleName() == "filler" and n.name in names and showing(n))
+    return fillers[0] if fillers else None
+
+
+def preview_title(session, window):
+    """The title line of the preview window ("name <size> ...")."""
+    labels = session.walk(window, lambda n: n.getRoleName() == "label" and "<" in (n.name or ""))
+    return labels[0].name if labels else None
+
+
 def button(session, root, name):
     want = name.replace("&", "").strip().lower()
     return next((b for b in session.buttons(root) if (b.name or "").replace("&", "").strip().lower() == want),

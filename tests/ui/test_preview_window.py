@@ -15,21 +15,11 @@ def prepare(home):
     subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/work/pic.png"], check=True)
 
 
-def showing(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
 def preview(s, frame):
-    """The preview window on screen: the filler named after an item, with the title line inside."""
-    fillers = s.walk(frame, lambda n: n.getRoleName() == "filler" and n.name in ("a.txt", "b.txt", "pic.png", "sub")
-                     and showing(n))
-    return fillers[0] if fillers else None
+    return fhui.preview_window(s, frame, ("a.txt", "b.txt", "pic.png", "sub"))
 
 
-def title(s, window):
-    labels = s.walk(window, lambda n: n.getRoleName() == "label" and "<" in (n.name or ""))
-    return labels[0].name if labels else None
+title = fhui.preview_title
 
 
 def inside(inner, outer):
