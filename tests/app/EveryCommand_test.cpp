@@ -43,7 +43,7 @@ public Q_SLOTS:
 
 // Everything a person could see change after a command.
 struct Seen {
-    QStringList windows;   // visible top-level windows: class and title
+    QStringList windows;   // visible top-level windows: class and title; the preview and the tree
     QStringList views;     // per pane: folder, sort, cursor, marks, tabs
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
@@ -88,6 +88,7 @@ protected:
         controller->awakeFromNib();
         controller->applicationDidFinishLaunching();
         controller->window->show();
+        controller->closeQuickLook();
         controller->window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
     }
@@ -128,6 +129,7 @@ protected:
         other->selectItem(QStringLiteral("gamma.txt"));
         if (PaneController::closedTabPaths().isEmpty())
             PaneController::closedTabPaths().append(right);
+        controller->closeQuickLook();
         controller->window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
         l->fileView()->setFocus(Qt::OtherFocusReason);
@@ -142,6 +144,9 @@ protected:
             if (top->isVisible())
                 s.windows << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle();
         s.windows.sort();
+        // Shown inside the main window, not as windows of their own.
+        s.windows << QStringLiteral("preview:%1").arg(controller->isQuickLookVisible())
+                  << QStringLiteral("tree:%1").arg(controller->treeView && controller->treeView->isVisible());
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right}) {
             PaneController* p = pane(side);
             s.views << describe(p->fileViewController()) + QStringLiteral("|tabs:%1").arg(p->numberOfTabViewItems());
