@@ -578,7 +578,7 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
     }
 }
 
-TEST_F(FileJobCommandsTest, TheCommandsAroundTheJobsAreAvailable)
+TEST_F(FileJobCommandsTest, TheJobCommandsAndThePreviewAreAvailable)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
                                "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:", "cmdPreferences:",
