@@ -253,9 +253,6 @@ bool AppController::applyValidation(QAction* item, const ValidationContext& cont
     // stand-in item carries none.
     if (action == QLatin1String("cmdOpenWith:") && item->data().toString().isEmpty())
         state.enabled = false;
-    // The tree's switch waits for a tree to show.
-    if (action == QLatin1String("cmdShowTree:") && !treeView)
-        state.enabled = false;
     item->setEnabled(state.enabled);
     if (state.checked && item->isCheckable())
         item->setChecked(*state.checked);

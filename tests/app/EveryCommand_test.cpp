@@ -7,6 +7,7 @@
 #include "app/AppPanes.h"
 #include "app/MainWindow.h"
 #include "model/AppPaths.h"
+#include "model/ColorFont.h"
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
@@ -48,6 +49,7 @@ struct Seen {
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
     QByteArray settings; // the settings and theme files
+    QString options;     // the view switches, the tree, the job animation
     qsizetype urls = 0;
 
     bool operator==(const Seen&) const = default;
@@ -160,6 +162,13 @@ protected:
             if (file.open(QIODevice::ReadOnly))
                 s.settings += file.readAll();
         }
+        for (const bool on :
+             {appSettings->isShowingHiddenItems(), appSettings->isThumbnailLoad(), appSettings->isThumbnailViewAuto(),
+              appSettings->justAddedFirst(), appSettings->isCalcPkgSize(), appSettings->isShowingTree(),
+              appColorFont->bFillCursor(), appColorFont->bCursorInactive(), appColorFont->bEmbraceDir(),
+              controller->treeView && controller->treeView->isVisible()})
+            s.options += on ? QLatin1Char('1') : QLatin1Char('0');
+        s.options += currentFileJobAniImage();
         s.urls = urls.opened.size();
         return s;
     }
@@ -241,6 +250,10 @@ protected:
 const std::map<QString, const char*> kSeenElsewhere = {
     {QStringLiteral("terminate:"), "quits: tests/ui/test_start_quit.py"},
     {QStringLiteral("cmdBringAllFileJobs:"), "brings job panels forward; there is none here"},
+    {QStringLiteral("cmdOpenWith:"), "starts an application: tests/app/OpenWithMenu_test.cpp, test_open_with_menu.py"},
+    {QStringLiteral("cmdEdit:"), "starts the text editor: tests/app/OpenWithMenu_test.cpp, test_open_with_menu.py"},
+    {QStringLiteral("cmdTerminal:"), "starts a terminal: tests/app/ToolCommands_test.cpp"},
+    {QStringLiteral("cmdHelp:"), "opens the help address the build names; this build names none"},
 };
 
 TEST_F(EveryCommand, NoneIsEnabledWithoutAHandler)

@@ -3,7 +3,7 @@
 // both ways, a theme it chooses reaches the folder tree, a shortcut set in
 // its hotkey sheet lands on the real menus and runs its command, and Get
 // Info opens one window per command for the selection, listed until it
-// closes.
+// closes, and what that window measures and draws comes back to the list.
 #include "CommandFixture.h"
 
 #include "app/MainMenu.h"
@@ -196,6 +196,41 @@ TEST_F(PreferencesInfoTest, GetInfoOpensAWindowForTheSelectionUntilItCloses)
     fakes.views->cursors[leftView()] = -1;
     controller->performCommand(QStringLiteral("cmdGetInfo:"), nullptr);
     EXPECT_TRUE(controller->listFileInfoWindows.isEmpty());
+}
+
+TEST_F(PreferencesInfoTest, WhatTheInformationWindowFindsReachesTheList)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("Thing.app/Contents/blob"), QByteArray(1000, 'b'));
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(tree.folder(QStringLiteral("album")) + QStringLiteral("/red.png")));
+    appSettings->setIsCalcPkgSize(true);
+    showFolders(tree.path(), tree.path());
+    const auto row = [&](const QString& name) {
+        for (const std::shared_ptr<FileData>& item : leftView()->listFiles())
+            if (item->getFileName() == name)
+                return item;
+        return std::shared_ptr<FileData>();
+    };
+
+    // The package's measured size: the list's row, once the window has it.
+    mark(leftView(), {QStringLiteral("Thing.app")});
+    ASSERT_TRUE(row(QStringLiteral("Thing.app"))->Package());
+    controller->performCommand(QStringLiteral("cmdGetInfo:"), nullptr);
+    EXPECT_TRUE(waitFor([&] { return row(QStringLiteral("Thing.app"))->Size() == 1000u; }, 10000));
+
+    // The folder's preview the window drew: the list's row shows it.
+    mark(leftView(), {QStringLiteral("album")});
+    const std::shared_ptr<FileData> album = row(QStringLiteral("album"));
+    album->setLoadedIcon(false);
+    controller->performCommand(QStringLiteral("cmdGetInfo:"), nullptr);
+    EXPECT_TRUE(album->loadedIcon());
+    EXPECT_FALSE(album->Image().isNull());
+
+    for (QWidget* window : controller->listFileInfoWindows)
+        window->close();
+    EXPECT_TRUE(waitFor([&] { return controller->listFileInfoWindows.isEmpty(); }));
 }
 
 } // namespace

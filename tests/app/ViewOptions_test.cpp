@@ -111,9 +111,10 @@ TEST_F(ViewOptionsTest, EachSwitchFlipsItsFlagRefreshesBothPanesAndItsBox)
 
 TEST_F(ViewOptionsTest, TheTreeGoesBetweenThePanesAndTakesItsShare)
 {
-    // The switch is there for the window's folder tree.
+    // The controller made the tree with the panes, hidden as the settings say.
     QWidget* tree = controller->treeView;
     ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isHidden());
     controller->validateAll();
     EXPECT_TRUE(controller->menuShowTree->isEnabled());
     QSplitter* split = controller->splitView;

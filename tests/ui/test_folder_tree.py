@@ -11,7 +11,7 @@ def prepare(home):
     os.makedirs(home + "/work/other/inside")
     with open(home + "/work/notes.txt", "w") as f:
         f.write("n")
-    fhui.write_settings(home, fhui.settings(home + "/work/a/b/c/d", home + "/work"), isShowingTree=True)
+    fhui.write_settings(home, fhui.settings(home + "/work/a/b/c/d", home + "/work", tree=True))
 
 
 def row_cell(s, tree, name):

@@ -1,7 +1,8 @@
 """The Open With submenu from the keyboard, over applications of the case's own (a private XDG
 data folder of recorder entries for a test type): the frequent one first, then the default and
 the others, "Other App..." last; choosing one hands it the marked files and makes it the newest
-frequent application; on ".." the submenu offers only "Other App..."."""
+frequent application; on ".." the submenu offers only "Other App..."; F4 hands the marked files
+to the text editor of the settings."""
 import os, shutil, subprocess, tempfile
 import fhui
 
@@ -41,6 +42,10 @@ def prepare(home):
             f.write("x")
     with open(home + "/.config/mimeapps.list", "w") as f:
         f.write("[Default Applications]\n%s=fh-record-two.desktop\n" % MIME)
+    # Recorder Two is the text editor too.
+    settings = fhui.settings(home + "/work", home)
+    settings.fields = [(k, entry("two") if k == "textEditorPath" else v) for k, v in settings.fields]
+    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", settings)
 
 
 def open_with_items(s, frame):
@@ -93,6 +98,14 @@ def body(s):
     s.key("Home")
     assert open_with_items(s, frame) == ["-", "Other App..."]
     s.key("Escape", "Escape", "Escape")
+
+    # F4 (Edit) hands the marked files to the text editor, which stays out of the frequent list.
+    s.key("End", "F4")
+    args = data + "/args-two"
+    fhui.wait_for("the editor's arguments", lambda: os.path.exists(args))
+    with open(args, "rb") as f:
+        assert f.read() == (work + "a.fhtest\n" + work + "b $(touch PWNED).fhtest\n").encode()
+    assert fhui.unarchive(store)[1][name].get("_openWithFrequentApps") == [entry("one"), entry("three")]
 
 
 make_applications()

@@ -13,7 +13,7 @@ def prepare(home):
     rng = random.Random(19)
     with open(home + "/outside/from outside.bin", "wb") as f:
         f.write(bytes(rng.randrange(256) for _ in range(70000)))
-    fhui.write_settings(home, fhui.settings(home + "/work/dest", home), isShowingTree=True)
+    fhui.write_settings(home, fhui.settings(home + "/work/dest", home, tree=True))
 
 
 def tree_rows(tree):
