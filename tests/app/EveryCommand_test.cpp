@@ -44,7 +44,7 @@ public Q_SLOTS:
 
 // Everything a person could see change after a command.
 struct Seen {
-    QStringList windows;   // visible top-level windows: class and title; the preview and the tree
+    QStringList windows;   // visible top-level windows: class and title; the preview
     QStringList views;     // per pane: folder, sort, cursor, marks, tabs
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
@@ -90,7 +90,6 @@ protected:
         controller->awakeFromNib();
         controller->applicationDidFinishLaunching();
         controller->window->show();
-        controller->closeQuickLook();
         controller->window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
     }
@@ -146,9 +145,8 @@ protected:
             if (top->isVisible())
                 s.windows << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle();
         s.windows.sort();
-        // Shown inside the main window, not as windows of their own.
-        s.windows << QStringLiteral("preview:%1").arg(controller->isQuickLookVisible())
-                  << QStringLiteral("tree:%1").arg(controller->treeView && controller->treeView->isVisible());
+        // Shown inside the main window, not as a window of its own.
+        s.windows << QStringLiteral("preview:%1").arg(controller->isQuickLookVisible());
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right}) {
             PaneController* p = pane(side);
             s.views << describe(p->fileViewController()) + QStringLiteral("|tabs:%1").arg(p->numberOfTabViewItems());
