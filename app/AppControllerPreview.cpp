@@ -22,7 +22,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
-#include <QSplitter>
+#include <functional>
 
 namespace {
 
@@ -37,6 +37,23 @@ QRect visibleRectInWindow(const QWidget* widget, const QWidget* window)
         visible &= QRect(above->mapTo(window, QPoint(0, 0)), above->size());
     return visible.intersected(window->rect());
 }
+
+// Calls back whenever a watched widget changes its size or place.
+class GeometryWatch : public QObject {
+public:
+    explicit GeometryWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 } // namespace
 
@@ -83,7 +100,11 @@ private:
 };
 
 struct AppController::PreviewState {
-    explicit PreviewState(AppController* controller) : bridge(controller) {}
+    explicit PreviewState(AppController* controller)
+        : bridge(controller)
+        , paneWatch([controller] { controller->placeQuickLook(); })
+    {
+    }
     ~PreviewState()
     {
         // Both windows go with the state whose bridge they call.
@@ -98,15 +119,21 @@ struct AppController::PreviewState {
     QuickLookBridge bridge;
     QPointer<QuickLookPanel> ownPanel;
     QPointer<PreviewPanelWindow> panel;
+    GeometryWatch paneWatch;
 };
 
 AppController::PreviewState& AppController::previewState()
 {
     if (!preview_) {
         preview_ = std::make_shared<PreviewState>(this);
-        // The cursor is followed by the file views' own timers. A pane that
-        // changes its width under a visible window takes the window with it.
-        connect(splitView, &QSplitter::splitterMoved, this, [this] { showQuickLookSelectedItem(false); });
+        // The file views' own timers make the window follow the cursor. A
+        // pane that changes its size under a visible window takes the window
+        // with it, whatever moved it: the window's size, the divider, the
+        // tree shown or hidden (whose layout the split view finishes only
+        // after the command), new widths from the preferences.
+        for (PaneAccess* pane : {leftPane.get(), rightPane.get()})
+            if (pane && pane->view())
+                pane->view()->installEventFilter(&preview_->paneWatch);
     }
     return *preview_;
 }
@@ -118,9 +145,9 @@ void AppController::cmdView(QObject*) { showQuickLookSelectedItem(true); }
 QRect AppController::quickLookFrameOver(FileViewController* view) const
 {
     QWidget* shown = view && fileViews_ ? fileViews_->currentView(view) : nullptr;
-    // The whole tab under the pane's bars: the list or the grid with the bars
-    // below them.
-    for (QWidget* above = shown ? shown->parentWidget() : nullptr; above; above = above->parentWidget())
+    // The whole tab under the pane's bars: the list or the grid with its
+    // status line, the nearest enclosing tab view.
+    for (QWidget* above = shown; above; above = above->parentWidget())
         if (above->objectName() == QLatin1String("tabView")) {
             shown = above;
             break;
@@ -175,6 +202,14 @@ void AppController::closeQuickLook()
     if (isSwappingPanes || !quickLookPanel)
         return;
     quickLookPanel->setItemPath(QString());
+}
+
+void AppController::placeQuickLook()
+{
+    if (!isQuickLookVisible())
+        return;
+    if (FileViewController* active = fileViewController())
+        quickLookPanel->setGeometry(quickLookFrameOver(anotherFileViewController(active)));
 }
 
 void AppController::swapQuickLookPanel()

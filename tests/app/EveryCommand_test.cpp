@@ -45,7 +45,7 @@ public Q_SLOTS:
 
 // Everything a person could see change after a command.
 struct Seen {
-    QStringList windows;   // visible top-level windows: class and title
+    QStringList windows;   // visible top-level windows: class and title; the preview
     QStringList views;     // per pane: folder, sort, cursor, marks, tabs
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
@@ -134,6 +134,7 @@ protected:
         other->selectItem(QStringLiteral("gamma.txt"));
         if (PaneController::closedTabPaths().isEmpty())
             PaneController::closedTabPaths().append(right);
+        controller->closeQuickLook();
         controller->window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
         l->fileView()->setFocus(Qt::OtherFocusReason);

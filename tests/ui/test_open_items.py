@@ -1,7 +1,8 @@
 """The keyboard's main road through the lists: type-ahead, Return on a document and on a
-picture (both go to their default application while there is no preview window), Return and a
-double-click into a folder, Backspace back up with the cursor on the folder left, Tab to the
-other pane, and a file no application takes, which says so."""
+picture (types that show in the preview window first: the first Return shows it there, the second
+hands the file to its default application and closes the preview), Return and a double-click into
+a folder, Backspace back up with the cursor on the folder left, Tab to the other pane, and a file
+no application takes, which says so."""
 import os
 import fhui
 
@@ -20,6 +21,18 @@ def prepare(home):
     fhui.install_recorder(home, ["text/plain", "image/png"])
 
 
+def showing(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def preview_of(s, frame):
+    """The name of the item the preview window shows, None while it is closed."""
+    fillers = s.walk(frame, lambda n: n.getRoleName() == "filler" and n.name in ("notes.txt", "photo.png")
+                     and showing(n))
+    return fillers[0].name if fillers else None
+
+
 def body(s):
     record = s.home + "/recorder.log"
     frame = fhui.main_frame(s)
@@ -32,12 +45,18 @@ def body(s):
     s.type("no")
     fhui.wait_for("the cursor on notes", lambda: fhui.cursor_name(s, left) == "notes")
     s.key("Return")
+    fhui.wait_for("notes.txt in the preview window", lambda: preview_of(s, frame) == "notes.txt")
+    assert fhui.recorded_launches(record) == []
+    s.key("Return")
     fhui.wait_for("notes.txt handed to its application", lambda: [
         a for a in fhui.recorded_launches(record) if a == [os.fsencode(s.home + "/docs/notes.txt")]])
+    fhui.wait_for("the preview closed", lambda: preview_of(s, frame) is None)
 
     s.key("Escape")
     s.type("pho")
     fhui.wait_for("the cursor on photo", lambda: fhui.cursor_name(s, left) == "photo")
+    s.key("Return")
+    fhui.wait_for("photo.png in the preview window", lambda: preview_of(s, frame) == "photo.png")
     s.key("Return")
     fhui.wait_for("photo.png handed to its application", lambda: [
         a for a in fhui.recorded_launches(record) if a == [os.fsencode(s.home + "/docs/photo.png")]])
