@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
 #include "panes/PaneController.h"
+#include "panes/QuickLookPanel.h"
 #include "platform/MountTable.h"
 #include "platform/TerminalLauncher.h"
 #include "platform/VolumeEject.h"
@@ -99,9 +100,8 @@ constexpr int kLaunchWaitMs = 3000;
 
 // Everything a person could see change after a command.
 struct Seen {
-    QStringList windows;   // visible top-level windows: class and title
+    QStringList windows;   // visible top-level windows: class and title; the preview
     QStringList views;     // per pane: folder, sort, cursor, marks, mode, tabs
-    bool preview = false;  // the preview window over a pane
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
     QByteArray settings; // the settings and theme files, and both as held now
@@ -125,7 +125,7 @@ QString describe(FileViewController* view)
         sort += ascending ? QLatin1Char('a') : QLatin1Char('d');
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
         .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks,
-             view->isThumbnialView() ? QStringLiteral("thumbnails") : QStringLiteral("list"));
+             view->isImageViewMode() ? QStringLiteral("thumbnails") : QStringLiteral("list"));
 }
 
 class EveryCommand : public ::testing::Test {
@@ -174,14 +174,13 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != controller->window && top->isVisible() && !qobject_cast<QMenu*>(top))
                 top->close();
+        controller->closeQuickLook();
         PaneController* l = pane(PaneSide::Left);
         while (l->numberOfTabViewItems() < 2)
             l->addNewTab(nullptr, right, false);
         l->selectTabViewItemAtIndex(0);
-        controller->closeQuickLook();
         FileViewController* view = l->fileViewController();
-        if (view->isThumbnialView())
-            view->setImageBrowserMode(false);
+        view->setImageBrowserMode(false);
         if (view->currentPath() != left)
             view->chDir(left);
         view->selectItems(std::nullopt);
@@ -192,6 +191,7 @@ protected:
         other->selectItem(QStringLiteral("gamma.txt"));
         if (PaneController::closedTabPaths().isEmpty())
             PaneController::closedTabPaths().append(right);
+        controller->closeQuickLook();
         controller->window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
         l->fileView()->setFocus(Qt::OtherFocusReason);
@@ -206,6 +206,9 @@ protected:
             if (top->isVisible())
                 s.windows << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle();
         s.windows.sort();
+        // The preview window lies inside the main window.
+        if (controller->isQuickLookVisible())
+            s.windows << QStringLiteral("preview:") + controller->quickLookPanel->itemPath();
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right}) {
             PaneController* p = pane(side);
             s.views << describe(p->fileViewController()) + QStringLiteral("|tabs:%1").arg(p->numberOfTabViewItems());
@@ -213,7 +216,6 @@ protected:
         if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
             for (const QString& format : data->formats())
                 s.clipboard += format.toUtf8() + data->data(format);
-        s.preview = controller->isQuickLookVisible();
         s.files = TempTree::snapshot(tree.path());
         // The switches of the View menu live in memory until the next save.
         const QString held = scratch.path() + QStringLiteral("/held.settings");
@@ -377,12 +379,12 @@ TEST_F(EveryCommand, EachEnabledCommandDoesSomething)
         // Paste needs something on the clipboard: the cursor item, copied.
         if (name == QLatin1String("paste:"))
             controller->copy(nullptr);
-        // The list comes back from thumbnails.
-        if (name == QLatin1String("cmdListView:"))
-            controller->fileViewController()->setImageBrowserMode(true);
         // Refresh shows what changed on disk since the folder was read.
         if (name == QLatin1String("cmdRefresh:"))
             tree.file(QStringLiteral("left/fresh-%1.txt").arg(exercised));
+        // The list command shows the list again, from the thumbnails.
+        if (name == QLatin1String("cmdListView:"))
+            pane(PaneSide::Left)->fileViewController()->setImageBrowserMode(true);
         EXPECT_TRUE(triggerAndSee(item)) << "enabled, but nothing happened";
         ++exercised;
     }

@@ -25,9 +25,8 @@ def prepare(home):
 
 def preview_of(s, frame):
     """The name the preview window on screen shows, or None."""
-    shown = s.walk(frame, lambda n: n.getRoleName() == "filler" and n.name in ("notes.txt", "photo.png")
-                   and fhui.showing(n))
-    return shown[0].name if shown else None
+    shown = fhui.preview_window(s, frame, ("notes.txt", "photo.png"))
+    return shown.name if shown else None
 
 
 def body(s):
