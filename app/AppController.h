@@ -337,6 +337,9 @@ public:
     void cmdInvertSelection(QObject* sender);
     void cmdEdit(QObject* sender);
     void cmdHelp(QObject* sender);
+    // The help page the build names; "" in a build without one, which then
+    // has no Help command.
+    static QString helpPageAddress();
     // The next file-job animation set, stored at once.
     void cmdChangeFileJobAniImage(QObject* sender);
     void cmdTest(QObject* sender);

@@ -13,6 +13,10 @@
 #include "panes/FileViewController.h"
 #include "panes/PaneController.h"
 #include "panes/QuickLookPanel.h"
+#include "platform/MountTable.h"
+#include "platform/TerminalLauncher.h"
+#include "platform/VolumeEject.h"
+#include "support/DesktopEntries.h"
 #include "support/TempTree.h"
 
 #include <QAction>
@@ -20,19 +24,67 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace {
+
+// Whatever the program starts outside itself (an application given files,
+// a terminal) writes a line here.
+QString launchLog() { return QDir::homePath() + QStringLiteral("/launches.log"); }
+
+// The only applications the desktop knows: one that records the files it
+// was given, the default for text; and a terminal that records where it
+// opened.
+class LaunchRecorders : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        entries_ = std::make_unique<DesktopEntries>();
+        const QString app = writeRecorder(QStringLiteral("record-app"), "app \"$@\"");
+        const QString terminal = writeRecorder(QStringLiteral("record-terminal"), "terminal \"$PWD\"");
+        entries_->addEntry(QStringLiteral("fh-record.desktop"), QStringLiteral("Recorder"), app + QStringLiteral(" %F"),
+                           {QStringLiteral("text/plain"), QStringLiteral("application/zip")});
+        entries_->setMimeApps("[Default Applications]\ntext/plain=fh-record.desktop\n");
+        ASSERT_TRUE(entries_->updateDatabase());
+        platform::setTerminalProgramForTesting(terminal);
+    }
+    void TearDown() override
+    {
+        platform::setTerminalProgramForTesting(QString());
+        entries_.reset();
+    }
+
+private:
+    // A script that appends its words to the launch log.
+    QString writeRecorder(const QString& name, const char* words) const
+    {
+        const QString path = entries_->dataFolder() + QStringLiteral("/bin/") + name;
+        QDir().mkpath(entries_->dataFolder() + QStringLiteral("/bin"));
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho " + QByteArray(words) + " >> '" + launchLog().toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    std::unique_ptr<DesktopEntries> entries_;
+};
+
+const auto* const g_recorders = ::testing::AddGlobalTestEnvironment(new LaunchRecorders);
 
 // Receives the URLs the program hands to the desktop's browser.
 class UrlRecorder : public QObject {
@@ -43,14 +95,19 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
+// How long a started program may take to write its line.
+constexpr int kLaunchWaitMs = 3000;
+
 // Everything a person could see change after a command.
 struct Seen {
     QStringList windows;   // visible top-level windows: class and title; the preview
-    QStringList views;     // per pane: folder, sort, cursor, marks, tabs
+    QStringList views;     // per pane: folder, sort, cursor, marks, mode, tabs
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
-    QByteArray settings; // the settings and theme files
-    QString options;     // the view switches, the tree, the job animation
+    QByteArray settings; // the settings and theme files, and both as held now
+    bool tree = false;   // the folder tree on screen
+    QString jobAnimation;
+    QByteArray launches; // what was started outside the program
     qsizetype urls = 0;
 
     bool operator==(const Seen&) const = default;
@@ -160,18 +217,21 @@ protected:
             for (const QString& format : data->formats())
                 s.clipboard += format.toUtf8() + data->data(format);
         s.files = TempTree::snapshot(tree.path());
-        for (const QString& path : {settingsFilePath(), colorFontFilePath()}) {
+        // The switches of the View menu live in memory until the next save.
+        const QString held = scratch.path() + QStringLiteral("/held.settings");
+        const QString heldTheme = scratch.path() + QStringLiteral("/held.colorFont");
+        saveSettings(*appSettings, held);
+        appColorFont->writeToFile(heldTheme);
+        for (const QString& path : {settingsFilePath(), colorFontFilePath(), held, heldTheme}) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 s.settings += file.readAll();
         }
-        for (const bool on :
-             {appSettings->isShowingHiddenItems(), appSettings->isThumbnailLoad(), appSettings->isThumbnailViewAuto(),
-              appSettings->justAddedFirst(), appSettings->isCalcPkgSize(), appSettings->isShowingTree(),
-              appColorFont->bFillCursor(), appColorFont->bCursorInactive(), appColorFont->bEmbraceDir(),
-              controller->treeView && controller->treeView->isVisible()})
-            s.options += on ? QLatin1Char('1') : QLatin1Char('0');
-        s.options += currentFileJobAniImage();
+        s.tree = controller->treeView && controller->treeView->isVisible();
+        s.jobAnimation = currentFileJobAniImage();
+        QFile launched(launchLog());
+        if (launched.open(QIODevice::ReadOnly))
+            s.launches = launched.readAll();
         s.urls = urls.opened.size();
         return s;
     }
@@ -190,9 +250,13 @@ protected:
                     items.append(item);
             }
         };
+        // The Eject submenu's items go to the panes too.
         for (QAction* top : controller->window->menuBar()->actions())
             if (top->menu())
                 collect(top->menu());
+        items.removeIf([this](QAction* item) {
+            return controller->ejectMenu && controller->ejectMenu->menu()->actions().contains(item);
+        });
         collect(controller->menuPopup());
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right})
             for (QAction* item : pane(side)->quickMenu()->actions())
@@ -232,18 +296,22 @@ protected:
         }
         // A job the command started runs to its end first; what it asks on
         // the way, or at its end, is answered too.
-        QTest::qWaitFor([&] { return controller->listFileJobWindows.isEmpty(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->listFileJobWindows.isEmpty(); }, 10000));
         // What a closing panel posted for after its end (a result box) runs
         // now, while its questions are still answered.
         for (int pass = 0; pass < 3; ++pass) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        // A program started outside answers in its own time.
+        const bool changed =
+            modalSeen || popupSeen || QTest::qWaitFor([&] { return modalSeen || seen() != before; }, kLaunchWaitMs);
         answer.stop();
-        return modalSeen || popupSeen || seen() != before;
+        return changed;
     }
 
     TempTree tree;
+    QTemporaryDir scratch;
     QString left, right;
     UrlRecorder urls;
     std::unique_ptr<AppController> controller;
@@ -253,10 +321,6 @@ protected:
 const std::map<QString, const char*> kSeenElsewhere = {
     {QStringLiteral("terminate:"), "quits: tests/ui/test_start_quit.py"},
     {QStringLiteral("cmdBringAllFileJobs:"), "brings job panels forward; there is none here"},
-    {QStringLiteral("cmdOpenWith:"), "starts an application: tests/app/OpenWithMenu_test.cpp, test_open_with_menu.py"},
-    {QStringLiteral("cmdEdit:"), "starts the text editor: tests/app/OpenWithMenu_test.cpp, test_open_with_menu.py"},
-    {QStringLiteral("cmdTerminal:"), "starts a terminal: tests/app/ToolCommands_test.cpp"},
-    {QStringLiteral("cmdHelp:"), "opens the help address the build names; this build names none"},
 };
 
 TEST_F(EveryCommand, NoneIsEnabledWithoutAHandler)
@@ -284,8 +348,9 @@ TEST_F(EveryCommand, EveryDefaultHotkeyReachesAHandlerOrNothing)
         QAction* item = menuItemWithActionAndTag(hotkey.name(), hotkey.tag());
         ASSERT_NE(item, nullptr);
         // A disabled item's key does nothing; an enabled one must reach a handler.
-        if (item->isEnabled())
+        if (item->isEnabled()) {
             EXPECT_TRUE(AppController::isCommandAvailable(hotkey.name()));
+        }
     }
 }
 
@@ -324,6 +389,56 @@ TEST_F(EveryCommand, EachEnabledCommandDoesSomething)
         ++exercised;
     }
     EXPECT_GT(exercised, 20);
+}
+
+// With a volume that can be ejected: the panes fill the Eject submenu with
+// it, and the window's validation, which knows no such command, leaves it
+// enabled.
+class EjectMenu : public EveryCommand {
+protected:
+    void SetUp() override
+    {
+        platform::setMountTableSource([this] {
+            return QList<platform::MountEntry>{{QStringLiteral("/"), QStringLiteral("/dev/sda1"), QStringLiteral("ext4")},
+                                               {share, QStringLiteral("server:/export"), QStringLiteral("nfs4")}};
+        });
+        platform::setVolumeEjectorForTesting([this](const QString& mountPoint) {
+            const std::lock_guard<std::mutex> lock(ejectedLock);
+            ejected << mountPoint;
+            return true;
+        });
+        EveryCommand::SetUp();
+    }
+    void TearDown() override
+    {
+        EveryCommand::TearDown();
+        platform::setVolumeEjectorForTesting({});
+        platform::setMountTableSource({});
+    }
+    QStringList ejectedNow()
+    {
+        const std::lock_guard<std::mutex> lock(ejectedLock);
+        return ejected;
+    }
+
+    const QString share = platform::volumesFolder() + QStringLiteral("/Share");
+    std::mutex ejectedLock;
+    QStringList ejected;
+};
+
+TEST_F(EjectMenu, ItsItemsStayEnabledAndEject)
+{
+    prepareState();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(controller->ejectMenu, nullptr);
+    QAction* item = nullptr;
+    for (QAction* each : controller->ejectMenu->menu()->actions())
+        if (each->text() == QLatin1String("Share"))
+            item = each;
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ejectedNow() == QStringList{share}; }, 5000)) << ejectedNow().join(',').toStdString();
 }
 
 } // namespace

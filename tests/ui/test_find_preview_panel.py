@@ -17,14 +17,10 @@ def windows(s):
     return [f for f in s.frames(timeout=2)]
 
 
-def showing(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
 
 def panel(s):
     """The preview panel on screen: the window named after a result file."""
-    return next((f for f in windows(s) if f.name in ("one.txt", "two.txt", "three.txt") and showing(f)), None)
+    return next((f for f in windows(s) if f.name in ("one.txt", "two.txt", "three.txt") and fhui.showing(f)), None)
 
 
 def find_window(s):
