@@ -41,7 +41,7 @@ def body(s):
     frame = fhui.main_frame(s)
     left, right = fhui.pane_tables(s, frame)
     fhui.wait_for("the work folder", lambda: fhui.names(s, left) == ["..", "shared", "f"])
-    fhui.wait_for("the home folder", lambda: "work" in fhui.names(s, right))
+    fhui.wait_for("the home folder", lambda: "project" in fhui.names(s, right))
     # A click in the empty part of the list gives it the keys.
     x, y, w, h = s.extents(left)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h - 20), "click", "1"], env=s.env)
