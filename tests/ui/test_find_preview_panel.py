@@ -7,9 +7,9 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/docs")
+    os.makedirs(home + "/project/docs")
     for name in ("one", "two", "three"):
-        with open(home + "/work/docs/%s.txt" % name, "w") as f:
+        with open(home + "/project/docs/%s.txt" % name, "w") as f:
             f.write("text of %s\n" % name)
 
 
@@ -54,4 +54,4 @@ def body(s):
     fhui.wait_for("the find window active again", lambda: find_window(s).getState().contains(pyatspi.STATE_ACTIVE))
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

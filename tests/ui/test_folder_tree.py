@@ -7,11 +7,11 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/a/b/c/d")
-    os.makedirs(home + "/work/other/inside")
-    with open(home + "/work/notes.txt", "w") as f:
+    os.makedirs(home + "/project/a/b/c/d")
+    os.makedirs(home + "/project/other/inside")
+    with open(home + "/project/notes.txt", "w") as f:
         f.write("n")
-    fhui.write_settings(home, fhui.settings(home + "/work/a/b/c/d", home + "/work", tree=True))
+    fhui.write_settings(home, fhui.settings(home + "/project/a/b/c/d", home + "/project", tree=True))
 
 
 def row_cell(s, tree, name):
@@ -47,7 +47,7 @@ def body(s):
     fhui.wait_for("the tree on the left list's folder", lambda: fhui.tree_selected_rows(tree) == ["d"], timeout=15)
     # Tab: the right list has the focus, and the tree follows it.
     s.key("Tab")
-    fhui.wait_for("the tree on the right list's folder", lambda: fhui.tree_selected_rows(tree) == ["work"], timeout=15)
+    fhui.wait_for("the tree on the right list's folder", lambda: fhui.tree_selected_rows(tree) == ["project"], timeout=15)
 
     # A click in the tree: the right list, focused last, opens the folder chosen there.
     click_name(s, fhui.wait_for("the tree's row of 'other'", lambda: row_cell(s, tree, "other")))

@@ -16,7 +16,7 @@ COLOURS = [(230, 30, 30), (30, 160, 40), (40, 60, 220)]
 
 
 def prepare(home):
-    work = home + "/work"
+    work = home + "/project"
     for name, size in (("box/a.txt", 10), ("box/b.txt", 20), ("box/.hidden", 30),
                        ("box/sub/c.txt", 40), ("box/sub/d.txt", 50), ("report.bin", 1536)):
         os.makedirs(os.path.dirname(os.path.join(work, name)), exist_ok=True)
@@ -91,7 +91,7 @@ def body(s):
     assert "report.bin" in said and "rw-r-----" in said, said
     assert "2KB (1,536 bytes)" in said, said
     assert pwd.getpwuid(os.getuid()).pw_name in said, said
-    assert s.home + "/work" in said, said
+    assert s.home + "/project" in said, said
 
     # Nobody owns the desktop's file manager name on this bus.
     button = next(b for b in s.buttons(report) if b.name == "File Manager Info")
@@ -124,7 +124,7 @@ def body(s):
 
     # The package grew inside: the list still shows what it measured, the count the new size.
     fhui.wait_for("the package's measured size", lambda: size_of(s, left, "Thing") == "100B")
-    with open(s.home + "/work/Thing.app/Contents/data", "ab") as f:
+    with open(s.home + "/project/Thing.app/Contents/data", "ab") as f:
         f.write(b"q" * 2900)
     select(s, left, 4)
     s.key("ctrl+i")
@@ -138,4 +138,4 @@ def body(s):
     assert s.wait_exit(20) == 0, "the program did not quit cleanly"
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -36,14 +36,14 @@ def entry(name):
 
 
 def prepare(home):
-    os.makedirs(home + "/work")
+    os.makedirs(home + "/project")
     for name in ("a.fhtest", "b $(touch PWNED).fhtest"):
-        with open(home + "/work/" + name, "w") as f:
+        with open(home + "/project/" + name, "w") as f:
             f.write("x")
     with open(home + "/.config/mimeapps.list", "w") as f:
         f.write("[Default Applications]\n%s=fh-record-two.desktop\n" % MIME)
     # Recorder Two is the text editor too.
-    settings = fhui.settings(home + "/work", home)
+    settings = fhui.settings(home + "/project", home)
     settings.fields = [(k, entry("two") if k == "textEditorPath" else v) for k, v in settings.fields]
     fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", settings)
 
@@ -82,7 +82,7 @@ def body(s):
     s.key("Down", "Down", "Return")
     args = data + "/args-one"
     fhui.wait_for("the recorder's arguments", lambda: os.path.exists(args))
-    work = s.home + "/work/"
+    work = s.home + "/project/"
     with open(args, "rb") as f:
         assert f.read() == (work + "a.fhtest\n" + work + "b $(touch PWNED).fhtest\n").encode()
     assert not os.path.exists(work + "PWNED")
@@ -110,7 +110,7 @@ def body(s):
 
 make_applications()
 try:
-    fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare,
+    fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare,
                   store={"_skipCheckAndShowAdPanel": True, "_openWithFrequentApps": [entry("three")]},
                   extra_env={"XDG_DATA_DIRS": data + ":/usr/local/share:/usr/share"})
 finally:

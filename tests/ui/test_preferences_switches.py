@@ -7,12 +7,12 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/sub")
+    os.makedirs(home + "/project/sub")
     for name in ("plain.txt", ".hidden"):
-        with open(home + "/work/" + name, "w") as f:
+        with open(home + "/project/" + name, "w") as f:
             f.write("abc")
     os.makedirs(home + "/.config/Fernhollow", exist_ok=True)
-    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", fhui.settings(home + "/work", home))
+    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", fhui.settings(home + "/project", home))
 
 
 def state(node, name):
@@ -101,4 +101,4 @@ def body(s):
     assert top["_Settings"]["isShowingTree"] is False, top["_Settings"]
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -11,11 +11,11 @@ import fhpointer
 
 
 def prepare(home):
-    os.makedirs(home + "/work")
-    with open(home + "/work/notes.txt", "w") as f:
+    os.makedirs(home + "/project")
+    with open(home + "/project/notes.txt", "w") as f:
         f.write("notes")
     os.makedirs(home + "/.config/Fernhollow", exist_ok=True)
-    settings = fhui.settings(home + "/work", home)
+    settings = fhui.settings(home + "/project", home)
     settings.fields = [(k, True if k == "isShowingTree" else v) for k, v in settings.fields]
     fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", settings)
 
@@ -174,4 +174,4 @@ def body(s):
     assert "mainwindow.frame" in values["fernhollow.settings"], values
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

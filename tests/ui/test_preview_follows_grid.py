@@ -8,10 +8,10 @@ import fhui, fhpointer
 
 
 def prepare(home):
-    os.makedirs(home + "/work")
-    with open(home + "/work/a.txt", "w") as f:
+    os.makedirs(home + "/project")
+    with open(home + "/project/a.txt", "w") as f:
         f.write("alpha\n")
-    subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/work/pic.png"], check=True)
+    subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/project/pic.png"], check=True)
 
 
 def preview(s, frame):
@@ -59,4 +59,4 @@ def body(s):
     fhui.wait_for("the preview to close", lambda: preview(s, frame) is None)
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

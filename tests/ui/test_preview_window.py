@@ -8,12 +8,12 @@ import fhui, fhpointer
 
 
 def prepare(home):
-    os.makedirs(home + "/work/sub")
-    with open(home + "/work/a.txt", "w") as f:
+    os.makedirs(home + "/project/sub")
+    with open(home + "/project/a.txt", "w") as f:
         f.write("alpha\n")
-    with open(home + "/work/b.txt", "w") as f:
+    with open(home + "/project/b.txt", "w") as f:
         f.write("beta\n")
-    subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/work/pic.png"], check=True)
+    subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/project/pic.png"], check=True)
 
 
 def preview(s, frame):
@@ -78,4 +78,4 @@ def body(s):
     fhui.screenshot(s, os.environ.get("FH_UI_ARTIFACTS", s.tmp) + "/preview_grid.png")
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -7,10 +7,10 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/one/two")
-    with open(home + "/work/notes.txt", "w") as f:
+    os.makedirs(home + "/project/one/two")
+    with open(home + "/project/notes.txt", "w") as f:
         f.write("notes\n")
-    fhui.write_settings(home, fhui.settings(home + "/work", home), leftWidth=30, centerWidth=20, rightWidth=50)
+    fhui.write_settings(home, fhui.settings(home + "/project", home), leftWidth=30, centerWidth=20, rightWidth=50)
 
 
 def showing(node):
@@ -62,7 +62,7 @@ def body(s):
     tree = fhui.wait_for("the tree on screen",
                          lambda: (lambda t: t if showing(t) else None)(fhui.folder_tree(s, frame)))
     fhui.wait_for("the item checked", lambda: checked(item))
-    fhui.wait_for("the tree on the left list's folder", lambda: fhui.tree_selected_rows(tree) == ["work"], timeout=15)
+    fhui.wait_for("the tree on the left list's folder", lambda: fhui.tree_selected_rows(tree) == ["project"], timeout=15)
 
     def layout_shown():
         lx, _, lw, _ = s.extents(left)

@@ -8,12 +8,12 @@ import fhui, fhpointer
 
 
 def prepare(home):
-    os.makedirs(home + "/work/dest/inner/deeper")
+    os.makedirs(home + "/project/dest/inner/deeper")
     os.makedirs(home + "/outside")
     rng = random.Random(19)
     with open(home + "/outside/from outside.bin", "wb") as f:
         f.write(bytes(rng.randrange(256) for _ in range(70000)))
-    fhui.write_settings(home, fhui.settings(home + "/work/dest", home, tree=True))
+    fhui.write_settings(home, fhui.settings(home + "/project/dest", home, tree=True))
 
 
 def tree_rows(tree):
@@ -88,7 +88,7 @@ def body(s):
     fhui.wait_for("the drag on 'inner'", lambda: fhui.tree_selected_rows(tree) == ["inner"])
     fhpointer.xdo(s, "sleep", "0.3", "mouseup", 1)
 
-    copied = s.home + "/work/dest/inner/from outside.bin"
+    copied = s.home + "/project/dest/inner/from outside.bin"
     fhui.wait_for("the file copied into 'inner'",
                   lambda: os.path.exists(copied) and filecmp.cmp(outside, copied, shallow=False), timeout=20)
     assert os.path.exists(outside)
@@ -120,8 +120,8 @@ def body(s):
     s.alert(timeout=15, containing="Cannot Copy/Move to Same/Sub Directory")
     s.key("Return")
     fhui.wait_for("the message closed", lambda: not any(w.getRoleName() == "alert" for w in s.top_windows()))
-    assert os.listdir(s.home + "/work/dest/inner/deeper") == []
-    assert sorted(os.listdir(s.home + "/work/dest/inner")) == ["deeper", "from outside.bin"]
+    assert os.listdir(s.home + "/project/dest/inner/deeper") == []
+    assert sorted(os.listdir(s.home + "/project/dest/inner")) == ["deeper", "from outside.bin"]
 
 
 fhui.run_case(body, prepare=prepare)

@@ -9,10 +9,10 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/left/inner")
-    os.makedirs(home + "/work/right")
+    os.makedirs(home + "/project/left/inner")
+    os.makedirs(home + "/project/right")
     fhui.archive(fhui.settings_paths(home)["settings"], "_Settings",
-                 fhui.settings(home + "/work/left", home + "/work/right", tree=True))
+                 fhui.settings(home + "/project/left", home + "/project/right", tree=True))
 
 
 def state(node, which):
@@ -71,7 +71,7 @@ def body(s):
     s.key("Tab")
     fhui.wait_for("the focus on the right list", lambda: state(right, "FOCUSED"))
     tree = folder_tree(s, frame)
-    fhui.wait_for("a click on the tree's row 'work'", lambda: click_row(s, tree, "work"))
+    fhui.wait_for("a click on the tree's row 'project'", lambda: click_row(s, tree, "project"))
     fhui.wait_for("the focus in the tree", lambda: state(tree, "FOCUSED") or any(
         state(n, "FOCUSED") for n in s.walk(tree, lambda n: True)))
 
