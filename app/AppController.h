@@ -174,6 +174,9 @@ public:
     // The preview window's frame over a file view's visible area, inset by
     // one pixel on every side, in the main window's coordinates.
     QRect quickLookFrameOver(FileViewController* view) const;
+    // A visible preview window back over the pane opposite the active view,
+    // after the panes changed their sizes.
+    void placeQuickLook();
     // The own preview window (none until first shown), the panel, the
     // panel's path and the window that asked for the panel.
     QPointer<QuickLookPanel> quickLookPanel;
@@ -334,6 +337,9 @@ public:
     void cmdInvertSelection(QObject* sender);
     void cmdEdit(QObject* sender);
     void cmdHelp(QObject* sender);
+    // The help page the build names; "" in a build without one, which then
+    // has no Help command.
+    static QString helpPageAddress();
     // The next file-job animation set, stored at once.
     void cmdChangeFileJobAniImage(QObject* sender);
     void cmdTest(QObject* sender);

@@ -14,6 +14,7 @@
 #include "panes/FileViewController.h"
 #include "panes/FileViewHost.h"
 #include "panes/FolderWatcher.h"
+#include "panes/PreviewPanelWindow.h"
 #include "platform/Trash.h"
 #include "util/MessageBox.h"
 
@@ -90,6 +91,11 @@ public:
     }
     QMenu* menuPopup() const override { return controller_->menuPopup(); }
     bool isQuickLookVisible() const override { return controller_->isQuickLookVisible(); }
+    void closePreviewPanel() override
+    {
+        if (controller_->previewPanel && controller_->previewPanel->isVisible())
+            controller_->previewPanel->close();
+    }
     void refreshTree(const QString& path) override { controller_->refreshTreeFolder(path); }
     void selectNextTab(FileViewController* view, bool backwards) override
     {

@@ -20,16 +20,11 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QRadioButton>
-#include <QSplitter>
-#include <QTimer>
+#include <functional>
 
 namespace {
-
-// The pause after the cursor stops before the preview shows its new item.
-constexpr int kFollowDelayMs = 100;
 
 // The part of the widget its ancestors leave visible, in the coordinates of
 // the window: its own rectangle clipped by each enclosing widget.
@@ -42,6 +37,23 @@ QRect visibleRectInWindow(const QWidget* widget, const QWidget* window)
         visible &= QRect(above->mapTo(window, QPoint(0, 0)), above->size());
     return visible.intersected(window->rect());
 }
+
+// Calls back whenever a watched widget changes its size or place.
+class GeometryWatch : public QObject {
+public:
+    explicit GeometryWatch(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 } // namespace
 
@@ -88,7 +100,11 @@ private:
 };
 
 struct AppController::PreviewState {
-    explicit PreviewState(AppController* controller) : bridge(controller) {}
+    explicit PreviewState(AppController* controller)
+        : bridge(controller)
+        , paneWatch([controller] { controller->placeQuickLook(); })
+    {
+    }
     ~PreviewState()
     {
         // Both windows go with the state whose bridge they call.
@@ -102,23 +118,22 @@ struct AppController::PreviewState {
 
     QuickLookBridge bridge;
     QPointer<QuickLookPanel> ownPanel;
-    // The cursor of the view the window follows.
-    QPointer<QItemSelectionModel> followed;
-    QMetaObject::Connection followConnection;
-    QTimer followTimer;
     QPointer<PreviewPanelWindow> panel;
+    GeometryWatch paneWatch;
 };
 
 AppController::PreviewState& AppController::previewState()
 {
     if (!preview_) {
         preview_ = std::make_shared<PreviewState>(this);
-        preview_->followTimer.setSingleShot(true);
-        preview_->followTimer.setInterval(kFollowDelayMs);
-        connect(&preview_->followTimer, &QTimer::timeout, this, [this] { showQuickLookSelectedItem(false); });
-        // A pane that changes its width under a visible window takes the
-        // window with it.
-        connect(splitView, &QSplitter::splitterMoved, this, [this] { showQuickLookSelectedItem(false); });
+        // The file views' own timers make the window follow the cursor. A
+        // pane that changes its size under a visible window takes the window
+        // with it, whatever moved it: the window's size, the divider, the
+        // tree shown or hidden (whose layout the split view finishes only
+        // after the command), new widths from the preferences.
+        for (PaneAccess* pane : {leftPane.get(), rightPane.get()})
+            if (pane && pane->view())
+                pane->view()->installEventFilter(&preview_->paneWatch);
     }
     return *preview_;
 }
@@ -130,9 +145,13 @@ void AppController::cmdView(QObject*) { showQuickLookSelectedItem(true); }
 QRect AppController::quickLookFrameOver(FileViewController* view) const
 {
     QWidget* shown = view && fileViews_ ? fileViews_->currentView(view) : nullptr;
-    // The whole tab under the pane's bars: the list with its status line.
-    if (shown && shown->parentWidget() && shown->parentWidget()->objectName() == QLatin1String("tabView"))
-        shown = shown->parentWidget();
+    // The whole tab under the pane's bars: the list or the grid with its
+    // status line, the nearest enclosing tab view.
+    for (QWidget* above = shown; above; above = above->parentWidget())
+        if (above->objectName() == QLatin1String("tabView")) {
+            shown = above;
+            break;
+        }
     const QRect visible = visibleRectInWindow(shown, window);
     if (visible.isEmpty())
         return QRect();
@@ -174,15 +193,6 @@ void AppController::showQuickLookSelectedItem(bool show)
         quickLookPanel->show();
         quickLookPanel->raise();
     }
-
-    // The window follows this view's cursor.
-    QItemSelectionModel* cursorModel = active->listSelection();
-    if (state.followed != cursorModel) {
-        disconnect(state.followConnection);
-        state.followed = cursorModel;
-        state.followConnection = connect(cursorModel, &QItemSelectionModel::selectionChanged, this,
-                                         [this] { previewState().followTimer.start(); });
-    }
 }
 
 bool AppController::isQuickLookVisible() const { return quickLookPanel && quickLookPanel->isVisible(); }
@@ -192,8 +202,14 @@ void AppController::closeQuickLook()
     if (isSwappingPanes || !quickLookPanel)
         return;
     quickLookPanel->setItemPath(QString());
-    if (preview_)
-        preview_->followTimer.stop();
+}
+
+void AppController::placeQuickLook()
+{
+    if (!isQuickLookVisible())
+        return;
+    if (FileViewController* active = fileViewController())
+        quickLookPanel->setGeometry(quickLookFrameOver(anotherFileViewController(active)));
 }
 
 void AppController::swapQuickLookPanel()

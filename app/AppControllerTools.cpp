@@ -195,10 +195,11 @@ void AppController::cmdEdit(QObject*)
         view->openCurrentFileWithApp(appSettings->textEditorPath());
 }
 
+QString AppController::helpPageAddress() { return QStringLiteral(FH_HELP_ADDRESS); }
+
 void AppController::cmdHelp(QObject*)
 {
-    // The build names the address; a build without one has no help page.
-    const QString address = QStringLiteral(FH_HELP_ADDRESS);
+    const QString address = helpPageAddress();
     if (!address.isEmpty())
         QDesktopServices::openUrl(QUrl(address));
 }

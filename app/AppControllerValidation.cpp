@@ -22,12 +22,12 @@ namespace {
 using Handler = void (AppController::*)(QObject*);
 
 // The commands of this build; every other command of the menu stays
-// disabled until its handler is added here. A handler goes in only once it
-// does what its command says: the context-menu command waits for the lists'
-// context menu (cmdPopupMenu forwards to a view that has none yet).
-const QHash<QString, Handler>& commandHandlers()
+// disabled. A handler goes in only where it does what its command says:
+// Sync Bookmarks has nothing to do on this desktop, and Help has a page only
+// in a build that names one.
+QHash<QString, Handler> makeCommandHandlers()
 {
-    static const QHash<QString, Handler> handlers = {
+    QHash<QString, Handler> handlers = {
         {QStringLiteral("terminate:"), &AppController::terminate},
         {QStringLiteral("cmdSavePreferences:"), &AppController::cmdSavePreferences},
         {QStringLiteral("cmdSortBy:"), &AppController::cmdSortBy},
@@ -107,12 +107,19 @@ const QHash<QString, Handler>& commandHandlers()
         {QStringLiteral("selectAll:"), &AppController::selectAll},
         {QStringLiteral("cmdInvertSelection:"), &AppController::cmdInvertSelection},
         {QStringLiteral("cmdEdit:"), &AppController::cmdEdit},
-        {QStringLiteral("cmdHelp:"), &AppController::cmdHelp},
         {QStringLiteral("cmdChangeFileJobAniImage:"), &AppController::cmdChangeFileJobAniImage},
         {QStringLiteral("cmdTest:"), &AppController::cmdTest},
         {QStringLiteral("cmdPreferences:"), &AppController::cmdPreferences},
         {QStringLiteral("cmdGetInfo:"), &AppController::cmdGetInfo},
     };
+    if (!AppController::helpPageAddress().isEmpty())
+        handlers.insert(QStringLiteral("cmdHelp:"), &AppController::cmdHelp);
+    return handlers;
+}
+
+const QHash<QString, Handler>& commandHandlers()
+{
+    static const QHash<QString, Handler> handlers = makeCommandHandlers();
     return handlers;
 }
 
@@ -121,13 +128,18 @@ const QHash<QString, Handler>& commandHandlers()
 // out each time the user looks elsewhere.
 bool isApplicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
 
-void collectMenuActions(const QMenu* menu, QList<QAction*>& out)
+// The items of a menu and its submenus, but for those of the submenu given
+// as the panes' own: its items go to a pane, which enables them as it builds
+// them (the Eject items are there only for volumes that can be ejected).
+void collectMenuActions(const QMenu* menu, QList<QAction*>& out, const QMenu* panesOwn = nullptr)
 {
     for (QAction* item : menu->actions()) {
-        if (item->menu())
-            collectMenuActions(item->menu(), out);
-        else if (!item->isSeparator() && !item->objectName().isEmpty())
+        if (item->menu()) {
+            if (item->menu() != panesOwn)
+                collectMenuActions(item->menu(), out, panesOwn);
+        } else if (!item->isSeparator() && !item->objectName().isEmpty()) {
             out.append(item);
+        }
     }
 }
 
@@ -248,9 +260,6 @@ bool AppController::applyValidation(QAction* item, const ValidationContext& cont
     // stand-in item carries none.
     if (action == QLatin1String("cmdOpenWith:") && item->data().toString().isEmpty())
         state.enabled = false;
-    // The tree's switch waits for a tree to show.
-    if (action == QLatin1String("cmdShowTree:") && !treeView)
-        state.enabled = false;
     item->setEnabled(state.enabled);
     if (state.checked && item->isCheckable())
         item->setChecked(*state.checked);
@@ -292,9 +301,10 @@ void AppController::validatePass(bool forMenu)
     const ValidationContext context = gatherValidationContext();
     functionKeyBarEnabling(context);
     QList<QAction*> items;
+    const QMenu* eject = ejectMenu ? ejectMenu->menu() : nullptr;
     for (QAction* topLevel : window->menuBar()->actions())
         if (topLevel->menu())
-            collectMenuActions(topLevel->menu(), items);
+            collectMenuActions(topLevel->menu(), items, eject);
     if (outlets_.menuPopup)
         collectMenuActions(outlets_.menuPopup, items);
     items.append(commandActions_.values());

@@ -12,7 +12,6 @@
 #include "util/SystemHelpers.h"
 
 #include <QAbstractButton>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <algorithm>
 #include <array>
@@ -31,12 +30,11 @@ void AppController::setConfigCheckBox(const char* name, bool on)
 {
     if (!configPanel)
         return;
-    if (auto* box = configPanel->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
-        // The box sends the same command when the user clicks it; set from
-        // here it must not send it again.
-        const QSignalBlocker quiet(box);
+    // The box sends its command on a click, which setting it does not give,
+    // and what hangs on its state (the width fields of the tree's box)
+    // follows it.
+    if (auto* box = configPanel->findChild<QAbstractButton*>(QString::fromLatin1(name)))
         box->setChecked(on);
-    }
 }
 
 void AppController::viewSwitchChanged(const char* box, bool on, bool boxFirst)

@@ -217,6 +217,8 @@ QWidget* ConfigPanel::buildViewPage()
         connect(box, &QCheckBox::clicked, this, [this, box] { cmdViewSwitch(box); });
         switchLayout->addWidget(box);
     }
+    // The tree's switch may flip from the View menu too.
+    connect(chkShowTree, &QCheckBox::toggled, this, &ConfigPanel::updateWidthFields);
 
     auto* widths = new QGroupBox(tr("Pane Widths (%)"), page);
     auto* widthLayout = new QHBoxLayout(widths);

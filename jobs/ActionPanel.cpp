@@ -10,6 +10,7 @@
 #include "util/SystemHelpers.h"
 #include "util/WindowExtensions.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -33,6 +34,15 @@ constexpr int kKeyGraceMs = 400;
 constexpr int kRestoreSettleMs = 150;
 constexpr int kWorkerWaitSliceMs = 50;
 
+// A plain widget that is a window reads as a filler to a screen reader; the
+// panel is a dialog of its own, with the job's title, and is announced so.
+QAccessibleInterface* jobPanelAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("ActionPanel") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+}
+
 } // namespace
 
 ActionPanel::ActionPanel(QWidget* mainWindow)
@@ -48,6 +58,11 @@ ActionPanel::ActionPanel(QWidget* mainWindow)
     // plain window is free to drop behind the main window.
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(420);
+    static const bool announced = [] {
+        QAccessible::installFactory(jobPanelAccessible);
+        return true;
+    }();
+    Q_UNUSED(announced);
 
     auto* root = new QVBoxLayout(this);
     contentLayout = new QVBoxLayout;

@@ -143,6 +143,9 @@ void openPanelSheet(QDialog* sheet, QWidget* panel)
                     child->setEnabled(true);
         },
         Qt::SingleShotConnection);
-    sheet->open();
+    // Shown, not opened: open() makes a dialog window-modal, which through the
+    // panel's owner would hold the main window and every other panel too.
+    sheet->show();
+    sheet->raise();
     sheet->activateWindow();
 }

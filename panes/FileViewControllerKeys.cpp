@@ -306,6 +306,7 @@ bool FileViewController::keyCommand(const KeyPress& key, qint64 cursor)
             stopCalcSubDir();
             // Unmarks every row, then redraws and recounts the status line.
             selectItems(std::nullopt);
+            fileViewHost()->closePreviewPanel();
             closeQuickLook();
         }
         return false;

@@ -61,6 +61,8 @@ ImageBrowserView* FileViewController::imageView()
         state.imageView = grid;
         setupImageBrowserView();
         grid->setZoomValue(sizeOfThumbnail()->value() / double(kSliderScale));
+        if (state.viewStack)
+            state.viewStack->addWidget(grid);
     }
     return state.imageView;
 }
@@ -120,7 +122,11 @@ QWidget* FileViewController::viewStack()
         auto* stack = new QStackedWidget;
         stack->setObjectName(QStringLiteral("viewStack"));
         stack->addWidget(fileView());
-        stack->addWidget(imageView());
+        if (state.imageView)
+            stack->addWidget(state.imageView);
+        state.viewStack = stack;
+        // The grid is made when it is first shown: a window of many tabs
+        // mostly shows lists.
         stack->setCurrentWidget(currentView());
         // The type-ahead field lies over whichever view is shown.
         QLineEdit* filter = txtFilter();
@@ -132,7 +138,6 @@ QWidget* FileViewController::viewStack()
             else
                 tableViewSelectionDidChange();
         });
-        state.viewStack = stack;
     }
     return state.viewStack;
 }

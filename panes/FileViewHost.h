@@ -34,6 +34,9 @@ public:
     virtual void doFileWork(int jobType) { (void)jobType; }
     // The own preview window is on screen (isQuickLookVisible).
     virtual bool isQuickLookVisible() const { return false; }
+    // The preview panel of another window (the find window's) goes off
+    // screen when it is on it.
+    virtual void closePreviewPanel() {}
     // Whether the application carries out the command at all: a view never
     // hands a key or an open to a command that would do nothing. An
     // application that does nothing carries out none.

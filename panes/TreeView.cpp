@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -109,8 +110,7 @@ void TreeView::dragMoveEvent(QDragMoveEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid()) {
         if (!selectionModel()->isSelected(index))
-            selectionModel()->setCurrentIndex(index,
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectInPlace(index);
         if (index != QModelIndex(hoverIndex_)) {
             hoverIndex_ = index;
             hoverTimer_.start(kHoverExpandMs, this);
@@ -134,6 +134,7 @@ void TreeView::dragLeaveEvent(QDragLeaveEvent* event)
 void TreeView::dropEvent(QDropEvent* event)
 {
     endDrag();
+    stopAutoScroll();
     setState(QAbstractItemView::NoState);
     const DirData* target = controller_->selectedItem();
     const std::optional<platform::PastedFileList> list =
@@ -167,6 +168,19 @@ void TreeView::timerEvent(QTimerEvent* event)
     if (auto* tree = qobject_cast<DirTreeModel*>(model()))
         tree->readNode(tree->nodeForIndex(index));
     expand(index);
+}
+
+void TreeView::selectInPlace(const QModelIndex& index)
+{
+    // A new current row scrolls itself into view, sideways too: a deep row
+    // would jump to the tree's left edge under the pointer, and a row cut
+    // by an edge would pull the next one under the pointer, row after row.
+    // The drag scrolls only at the edges.
+    const int sideways = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    horizontalScrollBar()->setValue(sideways);
+    verticalScrollBar()->setValue(down);
 }
 
 void TreeView::endDrag()

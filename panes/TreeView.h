@@ -37,6 +37,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The row under a drag becomes the selected and current row where it is.
+    void selectInPlace(const QModelIndex& index);
     void endDrag();
 
     TreePaneContoller* controller_;

@@ -285,7 +285,7 @@ QImage fittedInto(const QImage& picture, const QSize& size)
 {
     if (picture.width() <= size.width() && picture.height() <= size.height())
         return picture;
-    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return smoothlyScaled(picture, size, Qt::KeepAspectRatio);
 }
 
 QImage thumbnailOfFile(const QString& path, const QSize& size)

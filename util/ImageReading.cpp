@@ -28,6 +28,15 @@ qint64 bytesOf(const QSize& size)
 
 } // namespace
 
+QImage smoothlyScaled(const QImage& picture, const QSize& size, Qt::AspectRatioMode mode)
+{
+    if (picture.depth() != 1)
+        return picture.scaled(size, mode, Qt::SmoothTransformation);
+    const QImage colours =
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return colours.scaled(size, mode, Qt::SmoothTransformation);
+}
+
 ImageFileReader::ImageFileReader(const QString& path)
     : nativePath_(platform::toNative(path))
 {
@@ -90,6 +99,12 @@ QImage ImageFileReader::readFitting(const QSize& box)
     // The scaled size is that of the stored picture, before it is turned.
     QSize target = shown.scaled(box, Qt::KeepAspectRatio);
     target = target.expandedTo(QSize(1, 1));
+    // A two-colour picture decodes whole anyway; scaled by the reader it
+    // would lose its colours.
+    if (reader_.imageFormat() == QImage::Format_Mono || reader_.imageFormat() == QImage::Format_MonoLSB) {
+        const QImage whole = reader_.read();
+        return whole.isNull() ? whole : smoothlyScaled(whole, target, Qt::IgnoreAspectRatio);
+    }
     reader_.setScaledSize(shown == stored ? target : target.transposed());
     return reader_.read();
 }

@@ -12,6 +12,11 @@
 #include <QString>
 #include <memory>
 
+// The picture scaled smoothly to the size (aspect as the mode says). A
+// picture of one bit per pixel is made full colour first: Qt scales it
+// smoothly into black and white, whatever its two colours.
+QImage smoothlyScaled(const QImage& picture, const QSize& size, Qt::AspectRatioMode mode);
+
 class ImageFileReader {
 public:
     explicit ImageFileReader(const QString& path);

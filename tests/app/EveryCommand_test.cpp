@@ -7,10 +7,16 @@
 #include "app/AppPanes.h"
 #include "app/MainWindow.h"
 #include "model/AppPaths.h"
+#include "model/ColorFont.h"
 #include "model/MenuHotkeys.h"
 #include "model/Settings.h"
 #include "panes/FileViewController.h"
 #include "panes/PaneController.h"
+#include "panes/QuickLookPanel.h"
+#include "platform/MountTable.h"
+#include "platform/TerminalLauncher.h"
+#include "platform/VolumeEject.h"
+#include "support/DesktopEntries.h"
 #include "support/TempTree.h"
 
 #include <QAction>
@@ -18,19 +24,67 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace {
+
+// Whatever the program starts outside itself (an application given files,
+// a terminal) writes a line here.
+QString launchLog() { return QDir::homePath() + QStringLiteral("/launches.log"); }
+
+// The only applications the desktop knows: one that records the files it
+// was given, the default for text; and a terminal that records where it
+// opened.
+class LaunchRecorders : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        entries_ = std::make_unique<DesktopEntries>();
+        const QString app = writeRecorder(QStringLiteral("record-app"), "app \"$@\"");
+        const QString terminal = writeRecorder(QStringLiteral("record-terminal"), "terminal \"$PWD\"");
+        entries_->addEntry(QStringLiteral("fh-record.desktop"), QStringLiteral("Recorder"), app + QStringLiteral(" %F"),
+                           {QStringLiteral("text/plain"), QStringLiteral("application/zip")});
+        entries_->setMimeApps("[Default Applications]\ntext/plain=fh-record.desktop\n");
+        ASSERT_TRUE(entries_->updateDatabase());
+        platform::setTerminalProgramForTesting(terminal);
+    }
+    void TearDown() override
+    {
+        platform::setTerminalProgramForTesting(QString());
+        entries_.reset();
+    }
+
+private:
+    // A script that appends its words to the launch log.
+    QString writeRecorder(const QString& name, const char* words) const
+    {
+        const QString path = entries_->dataFolder() + QStringLiteral("/bin/") + name;
+        QDir().mkpath(entries_->dataFolder() + QStringLiteral("/bin"));
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho " + QByteArray(words) + " >> '" + launchLog().toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    std::unique_ptr<DesktopEntries> entries_;
+};
+
+const auto* const g_recorders = ::testing::AddGlobalTestEnvironment(new LaunchRecorders);
 
 // Receives the URLs the program hands to the desktop's browser.
 class UrlRecorder : public QObject {
@@ -41,13 +95,19 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
+// How long a started program may take to write its line.
+constexpr int kLaunchWaitMs = 3000;
+
 // Everything a person could see change after a command.
 struct Seen {
-    QStringList windows;   // visible top-level windows: class and title
-    QStringList views;     // per pane: folder, sort, cursor, marks, tabs
+    QStringList windows;   // visible top-level windows: class and title; the preview
+    QStringList views;     // per pane: folder, sort, cursor, marks, mode, tabs
     QByteArray clipboard;
     QMap<QString, QByteArray> files;
-    QByteArray settings; // the settings and theme files
+    QByteArray settings; // the settings and theme files, and both as held now
+    bool tree = false;   // the folder tree on screen
+    QString jobAnimation;
+    QByteArray launches; // what was started outside the program
     qsizetype urls = 0;
 
     bool operator==(const Seen&) const = default;
@@ -63,8 +123,9 @@ QString describe(FileViewController* view)
     QString sort;
     for (const bool ascending : view->arColSortType())
         sort += ascending ? QLatin1Char('a') : QLatin1Char('d');
-    return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(view->currentPath(), view->colSortBy(), sort, QString::number(view->selectedIndex()), marks,
+             view->isImageViewMode() ? QStringLiteral("thumbnails") : QStringLiteral("list"));
 }
 
 class EveryCommand : public ::testing::Test {
@@ -113,11 +174,13 @@ protected:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != controller->window && top->isVisible() && !qobject_cast<QMenu*>(top))
                 top->close();
+        controller->closeQuickLook();
         PaneController* l = pane(PaneSide::Left);
         while (l->numberOfTabViewItems() < 2)
             l->addNewTab(nullptr, right, false);
         l->selectTabViewItemAtIndex(0);
         FileViewController* view = l->fileViewController();
+        view->setImageBrowserMode(false);
         if (view->currentPath() != left)
             view->chDir(left);
         view->selectItems(std::nullopt);
@@ -128,6 +191,7 @@ protected:
         other->selectItem(QStringLiteral("gamma.txt"));
         if (PaneController::closedTabPaths().isEmpty())
             PaneController::closedTabPaths().append(right);
+        controller->closeQuickLook();
         controller->window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window));
         l->fileView()->setFocus(Qt::OtherFocusReason);
@@ -142,6 +206,9 @@ protected:
             if (top->isVisible())
                 s.windows << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle();
         s.windows.sort();
+        // The preview window lies inside the main window.
+        if (controller->isQuickLookVisible())
+            s.windows << QStringLiteral("preview:") + controller->quickLookPanel->itemPath();
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right}) {
             PaneController* p = pane(side);
             s.views << describe(p->fileViewController()) + QStringLiteral("|tabs:%1").arg(p->numberOfTabViewItems());
@@ -150,11 +217,21 @@ protected:
             for (const QString& format : data->formats())
                 s.clipboard += format.toUtf8() + data->data(format);
         s.files = TempTree::snapshot(tree.path());
-        for (const QString& path : {settingsFilePath(), colorFontFilePath()}) {
+        // The switches of the View menu live in memory until the next save.
+        const QString held = scratch.path() + QStringLiteral("/held.settings");
+        const QString heldTheme = scratch.path() + QStringLiteral("/held.colorFont");
+        saveSettings(*appSettings, held);
+        appColorFont->writeToFile(heldTheme);
+        for (const QString& path : {settingsFilePath(), colorFontFilePath(), held, heldTheme}) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 s.settings += file.readAll();
         }
+        s.tree = controller->treeView && controller->treeView->isVisible();
+        s.jobAnimation = currentFileJobAniImage();
+        QFile launched(launchLog());
+        if (launched.open(QIODevice::ReadOnly))
+            s.launches = launched.readAll();
         s.urls = urls.opened.size();
         return s;
     }
@@ -173,9 +250,13 @@ protected:
                     items.append(item);
             }
         };
+        // The Eject submenu's items go to the panes too.
         for (QAction* top : controller->window->menuBar()->actions())
             if (top->menu())
                 collect(top->menu());
+        items.removeIf([this](QAction* item) {
+            return controller->ejectMenu && controller->ejectMenu->menu()->actions().contains(item);
+        });
         collect(controller->menuPopup());
         for (const PaneSide side : {PaneSide::Left, PaneSide::Right})
             for (QAction* item : pane(side)->quickMenu()->actions())
@@ -215,18 +296,22 @@ protected:
         }
         // A job the command started runs to its end first; what it asks on
         // the way, or at its end, is answered too.
-        QTest::qWaitFor([&] { return controller->listFileJobWindows.isEmpty(); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->listFileJobWindows.isEmpty(); }, 10000));
         // What a closing panel posted for after its end (a result box) runs
         // now, while its questions are still answered.
         for (int pass = 0; pass < 3; ++pass) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        // A program started outside answers in its own time.
+        const bool changed =
+            modalSeen || popupSeen || QTest::qWaitFor([&] { return modalSeen || seen() != before; }, kLaunchWaitMs);
         answer.stop();
-        return modalSeen || popupSeen || seen() != before;
+        return changed;
     }
 
     TempTree tree;
+    QTemporaryDir scratch;
     QString left, right;
     UrlRecorder urls;
     std::unique_ptr<AppController> controller;
@@ -263,8 +348,9 @@ TEST_F(EveryCommand, EveryDefaultHotkeyReachesAHandlerOrNothing)
         QAction* item = menuItemWithActionAndTag(hotkey.name(), hotkey.tag());
         ASSERT_NE(item, nullptr);
         // A disabled item's key does nothing; an enabled one must reach a handler.
-        if (item->isEnabled())
+        if (item->isEnabled()) {
             EXPECT_TRUE(AppController::isCommandAvailable(hotkey.name()));
+        }
     }
 }
 
@@ -296,10 +382,63 @@ TEST_F(EveryCommand, EachEnabledCommandDoesSomething)
         // Refresh shows what changed on disk since the folder was read.
         if (name == QLatin1String("cmdRefresh:"))
             tree.file(QStringLiteral("left/fresh-%1.txt").arg(exercised));
+        // The list command shows the list again, from the thumbnails.
+        if (name == QLatin1String("cmdListView:"))
+            pane(PaneSide::Left)->fileViewController()->setImageBrowserMode(true);
         EXPECT_TRUE(triggerAndSee(item)) << "enabled, but nothing happened";
         ++exercised;
     }
     EXPECT_GT(exercised, 20);
+}
+
+// With a volume that can be ejected: the panes fill the Eject submenu with
+// it, and the window's validation, which knows no such command, leaves it
+// enabled.
+class EjectMenu : public EveryCommand {
+protected:
+    void SetUp() override
+    {
+        platform::setMountTableSource([this] {
+            return QList<platform::MountEntry>{{QStringLiteral("/"), QStringLiteral("/dev/sda1"), QStringLiteral("ext4")},
+                                               {share, QStringLiteral("server:/export"), QStringLiteral("nfs4")}};
+        });
+        platform::setVolumeEjectorForTesting([this](const QString& mountPoint) {
+            const std::lock_guard<std::mutex> lock(ejectedLock);
+            ejected << mountPoint;
+            return true;
+        });
+        EveryCommand::SetUp();
+    }
+    void TearDown() override
+    {
+        EveryCommand::TearDown();
+        platform::setVolumeEjectorForTesting({});
+        platform::setMountTableSource({});
+    }
+    QStringList ejectedNow()
+    {
+        const std::lock_guard<std::mutex> lock(ejectedLock);
+        return ejected;
+    }
+
+    const QString share = platform::volumesFolder() + QStringLiteral("/Share");
+    std::mutex ejectedLock;
+    QStringList ejected;
+};
+
+TEST_F(EjectMenu, ItsItemsStayEnabledAndEject)
+{
+    prepareState();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(controller->ejectMenu, nullptr);
+    QAction* item = nullptr;
+    for (QAction* each : controller->ejectMenu->menu()->actions())
+        if (each->text() == QLatin1String("Share"))
+            item = each;
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ejectedNow() == QStringList{share}; }, 5000)) << ejectedNow().join(',').toStdString();
 }
 
 } // namespace

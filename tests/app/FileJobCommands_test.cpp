@@ -578,15 +578,12 @@ TEST_F(FileJobCommandsTest, EmptyTrashAsksThenEmptiesTheHomeTrash)
     }
 }
 
-TEST_F(FileJobCommandsTest, CommandsOfLaterWorkStayDisabled)
+TEST_F(FileJobCommandsTest, TheJobCommandsAndThePreviewAreAvailable)
 {
     for (const char* action : {"cmdCopyTo:", "cmdMoveTo:", "cmdTrash:", "cmdEmptyTrash:", "copy:", "cut:", "paste:",
-                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:", "cmdPreferences:"}) {
+                               "cmdBringAllFileJobs:", "cmdMakeNewDir:", "cmdCompare:", "cmdPreferences:",
+                               "cmdView:"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(AppController::isCommandAvailable(action));
-    }
-    for (const char* action : {"cmdView:"}) {
-        SCOPED_TRACE(action);
-        EXPECT_FALSE(AppController::isCommandAvailable(action));
     }
 }

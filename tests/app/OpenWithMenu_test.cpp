@@ -1,7 +1,8 @@
 // The Open With submenus: one entry per application, the frequent ones
 // first, "Other App..." last; a choice hands the selection to the chosen
-// application and records it; a late build never replaces a newer one. The
-// applications are recorders of this test's own, found by GIO.
+// application and records it; Edit hands it to the text editor; a late
+// build never replaces a newer one. The applications are recorders of this
+// test's own, found by GIO.
 #include "FakePanes.h"
 
 #include "app/OpenWithMenu.h"
@@ -297,6 +298,23 @@ TEST_F(OpenWithMenuTest, OtherAppOpensTheChosenEntryWithoutRecordingIt)
     EXPECT_EQ(args.readAll(), platform::toNative(notes) + '\n');
     QFile::remove(g_alphaArgs);
     EXPECT_TRUE(frequentApps().isEmpty());
+}
+
+TEST_F(OpenWithMenuTest, EditOpensTheSelectionWithTheTextEditor)
+{
+    const QString before = appSettings->textEditorPath();
+    appSettings->setTextEditorPath(g_alpha);
+    select({QStringLiteral("notes.txt"), QStringLiteral("more.txt")}, true);
+    controller->performCommand(QStringLiteral("cmdEdit:"), nullptr);
+    ASSERT_TRUE(waitFor([] { return QFile::exists(g_alphaArgs); }, 10000));
+    QFile args(g_alphaArgs);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), platform::toNative(tree.path(QStringLiteral("docs/more.txt"))) + '\n'
+                                  + platform::toNative(notes) + '\n');
+    QFile::remove(g_alphaArgs);
+    // The editor is no choice of the Open With menu.
+    EXPECT_TRUE(frequentApps().isEmpty());
+    appSettings->setTextEditorPath(before);
 }
 
 TEST_F(OpenWithMenuTest, ALateBuildNeverReplacesANewerOne)

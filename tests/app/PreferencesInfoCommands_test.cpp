@@ -1,20 +1,28 @@
 // The shell's preferences and information commands over two fake panes:
-// the preferences window is made once, a shortcut set in its hotkey sheet
-// lands on the real menus and runs its command, and Get Info opens one
-// window per command for the selection, listed until it closes.
+// the preferences window is made once, its boxes and the View menu agree
+// both ways, a theme it chooses reaches the folder tree, a shortcut set in
+// its hotkey sheet lands on the real menus and runs its command, and Get
+// Info opens one window per command for the selection, listed until it
+// closes, and what that window measures and draws comes back to the list.
 #include "CommandFixture.h"
 
 #include "app/MainMenu.h"
 #include "dialogs/ConfigPanel.h"
 #include "dialogs/GetInfoPanel.h"
 #include "dialogs/HotkeyView.h"
+#include "model/ColorFont.h"
 #include "model/KeyNames.h"
 #include "model/Settings.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <functional>
 
 namespace {
 
@@ -41,6 +49,86 @@ TEST_F(PreferencesInfoTest, ThePreferencesWindowIsMadeOnceAndKept)
     controller->performCommand(QStringLiteral("cmdPreferences:"), nullptr);
     EXPECT_EQ(preferences(), first.data());
     EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(PreferencesInfoTest, TheBoxesAndTheViewMenuAgreeBothWays)
+{
+    const struct {
+        QCheckBox* ConfigPanel::*box;
+        const char* action;
+        std::function<bool()> flag;
+    } switches[] = {
+        {&ConfigPanel::chkShowHidden, "cmdShowHiddenItem:", [] { return appSettings->isShowingHiddenItems(); }},
+        {&ConfigPanel::chkFolderThumbnail, "cmdFolderThumbnail:", [] { return appSettings->isThumbnailLoad(); }},
+        {&ConfigPanel::chkShowTree, "cmdShowTree:", [] { return appSettings->isShowingTree(); }},
+        {&ConfigPanel::chkFillCursorColor, "cmdFillCursorColor:", [] { return appColorFont->bFillCursor(); }},
+        {&ConfigPanel::chkPackageDir, "cmdPackageDir:", [] { return appSettings->isCalcPkgSize(); }},
+        {&ConfigPanel::chkThumbnailViewAuto, "cmdCheckThumbnailViewAuto:",
+         [] { return appSettings->isThumbnailViewAuto(); }},
+        {&ConfigPanel::chkJustAddedFirst, "cmdCheckJustAddedFirst:", [] { return appSettings->justAddedFirst(); }},
+        {&ConfigPanel::chkCursorInactive, "cmdCheckCursorInactive:", [] { return appColorFont->bCursorInactive(); }},
+        {&ConfigPanel::chkEmbraceDir, "cmdCheckEmbraceDir:", [] { return appColorFont->bEmbraceDir(); }},
+    };
+    controller->performCommand(QStringLiteral("cmdPreferences:"), nullptr);
+    ConfigPanel* panel = preferences();
+    ASSERT_TRUE(panel);
+    panel->pages->setCurrentIndex(1);
+    ASSERT_TRUE(panel->chkShowHidden->isVisible());
+    // What the View menu shows and what the tree's box governs.
+    const auto agree = [&](QCheckBox* box, const char* action, bool on) {
+        controller->validateAll();
+        EXPECT_EQ(box->isChecked(), on);
+        auto* item = qobject_cast<QAction*>(mainMenuItem(action));
+        ASSERT_TRUE(item);
+        if (item->isCheckable()) {
+            EXPECT_EQ(item->isChecked(), on);
+        }
+        if (box == panel->chkShowTree) {
+            EXPECT_EQ(panel->txtLeftPane->isEnabled(), on);
+            EXPECT_EQ(panel->butApply->isEnabled(), on);
+        }
+    };
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.action);
+        QCheckBox* box = panel->*s.box;
+        ASSERT_TRUE(box->isEnabled());
+        const bool before = s.flag();
+        agree(box, s.action, before);
+
+        box->click();
+        EXPECT_EQ(s.flag(), !before);
+        agree(box, s.action, !before);
+
+        qobject_cast<QAction*>(mainMenuItem(s.action))->trigger();
+        EXPECT_EQ(s.flag(), before);
+        agree(box, s.action, before);
+    }
+}
+
+TEST_F(PreferencesInfoTest, AThemeChangeReachesTheFolderTree)
+{
+    controller->performCommand(QStringLiteral("cmdPreferences:"), nullptr);
+    ConfigPanel* panel = preferences();
+    ASSERT_TRUE(panel);
+    QWidget* tree = controller->treeView;
+    ASSERT_TRUE(tree);
+    const ColorFont saved = *appColorFont;
+    const int midnight = int(builtinThemeNames().indexOf(QStringLiteral("Midnight")));
+    ASSERT_GE(midnight, 0);
+    panel->comboBoxSelectionDidChange(midnight);
+    ASSERT_NE(appColorFont->backgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(tree->palette().color(QPalette::Base), appColorFont->backgroundColor());
+    EXPECT_EQ(tree->palette().color(QPalette::Text), appColorFont->textColor());
+
+    QFont large = appColorFont->fontDefault();
+    large.setPointSize(20);
+    panel->changeFontDefault(large);
+    EXPECT_EQ(appColorFont->cellHeight(), 27);
+    EXPECT_EQ(tree->font().pixelSize(), 20);
+    auto* outline = qobject_cast<QAbstractItemView*>(tree);
+    ASSERT_TRUE(outline && outline->model() && outline->model()->rowCount() > 0);
+    EXPECT_EQ(outline->sizeHintForRow(0), 27);
+    *appColorFont = saved;
 }
 
 TEST_F(PreferencesInfoTest, AShortcutSetInTheSheetRunsItsCommand)
@@ -108,6 +196,41 @@ TEST_F(PreferencesInfoTest, GetInfoOpensAWindowForTheSelectionUntilItCloses)
     fakes.views->cursors[leftView()] = -1;
     controller->performCommand(QStringLiteral("cmdGetInfo:"), nullptr);
     EXPECT_TRUE(controller->listFileInfoWindows.isEmpty());
+}
+
+TEST_F(PreferencesInfoTest, WhatTheInformationWindowFindsReachesTheList)
+{
+    TempTree tree;
+    tree.file(QStringLiteral("Thing.app/Contents/blob"), QByteArray(1000, 'b'));
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(tree.folder(QStringLiteral("album")) + QStringLiteral("/red.png")));
+    appSettings->setIsCalcPkgSize(true);
+    showFolders(tree.path(), tree.path());
+    const auto row = [&](const QString& name) {
+        for (const std::shared_ptr<FileData>& item : leftView()->listFiles())
+            if (item->getFileName() == name)
+                return item;
+        return std::shared_ptr<FileData>();
+    };
+
+    // The package's measured size: the list's row, once the window has it.
+    mark(leftView(), {QStringLiteral("Thing.app")});
+    ASSERT_TRUE(row(QStringLiteral("Thing.app"))->Package());
+    controller->performCommand(QStringLiteral("cmdGetInfo:"), nullptr);
+    EXPECT_TRUE(waitFor([&] { return row(QStringLiteral("Thing.app"))->Size() == 1000u; }, 10000));
+
+    // The folder's preview the window drew: the list's row shows it.
+    mark(leftView(), {QStringLiteral("album")});
+    const std::shared_ptr<FileData> album = row(QStringLiteral("album"));
+    album->setLoadedIcon(false);
+    controller->performCommand(QStringLiteral("cmdGetInfo:"), nullptr);
+    EXPECT_TRUE(album->loadedIcon());
+    EXPECT_FALSE(album->Image().isNull());
+
+    for (QWidget* window : controller->listFileInfoWindows)
+        window->close();
+    EXPECT_TRUE(waitFor([&] { return controller->listFileInfoWindows.isEmpty(); }));
 }
 
 } // namespace

@@ -199,6 +199,14 @@ TEST_F(PreviewWindowTest, ThePanelOfAnotherWindowMovesTheListsCursorByItsKeys)
     controller->hideQuickLook();
     EXPECT_FALSE(controller->previewPanel);
     EXPECT_FALSE(controller->quickLookOwner);
+
+    // Escape in a list sends the panel off screen too, with the own window.
+    controller->showQuickLookPath(tree.path("L/b.txt"), nullptr);
+    controller->performCommand("cmdView:", nullptr);
+    ASSERT_TRUE(controller->previewPanel && controller->isQuickLookVisible());
+    QTest::keyClick(left->fileView(), Qt::Key_Escape);
+    EXPECT_FALSE(controller->previewPanel);
+    EXPECT_FALSE(controller->isQuickLookVisible());
 }
 
 } // namespace

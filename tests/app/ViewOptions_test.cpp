@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QMovie>
 #include <QSplitter>
 #include <functional>
@@ -112,13 +111,10 @@ TEST_F(ViewOptionsTest, EachSwitchFlipsItsFlagRefreshesBothPanesAndItsBox)
 
 TEST_F(ViewOptionsTest, TheTreeGoesBetweenThePanesAndTakesItsShare)
 {
-    // Without a tree there is nothing to show: the switch is off.
-    controller->validateAll();
-    EXPECT_FALSE(controller->menuShowTree->isEnabled());
-    // Until the folder tree is built, a widget stands in for its view.
-    auto* tree = new QLineEdit;
-    tree->setObjectName(QStringLiteral("tree"));
-    controller->treeView = tree;
+    // The controller made the tree with the panes, hidden as the settings say.
+    QWidget* tree = controller->treeView;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isHidden());
     controller->validateAll();
     EXPECT_TRUE(controller->menuShowTree->isEnabled());
     QSplitter* split = controller->splitView;
@@ -164,8 +160,8 @@ TEST_F(ViewOptionsTest, TheTreeGoesBetweenThePanesAndTakesItsShare)
 
 TEST_F(ViewOptionsTest, TheSandboxedEditionKeepsTheTreeHiddenUnlessRootIsReadable)
 {
-    auto* tree = new QWidget;
-    controller->treeView = tree;
+    QWidget* tree = controller->treeView;
+    ASSERT_NE(tree, nullptr);
     setSandboxStateForTesting(1);
     controller->performCommand(QStringLiteral("cmdShowTree:"), nullptr);
     EXPECT_FALSE(appSettings->isShowingTree());

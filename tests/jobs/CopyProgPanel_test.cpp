@@ -15,6 +15,7 @@
 #include "util/SystemHelpers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -266,7 +267,9 @@ TEST_F(CopyProgPanelTest, ConflictSheetAnswersForOneItemOrForAll)
         while (waitFor([&] { return sheet->isVisible() || panel->isWorkerFinished(); }) && sheet->isVisible()) {
             messages << sheet->txtMsg->text();
             EXPECT_TRUE(panel->isPaused());
-            EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+            // It holds the panel only: no window of the program is modal.
+            EXPECT_EQ(sheet->windowModality(), Qt::NonModal);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_EQ(sheet->parentWidget(), panel);
             // The case's button first; any later clash is skipped.
             QPushButton* button = messages.size() == 1 ? sheet->*c.button : sheet->skipButton;

@@ -23,8 +23,8 @@ public:
     PaneController* right = nullptr;
     int quickLookCloses = 0;
     QStringList bookmarkCommands;
-    // The window's commands that exist; like the real window's, none of the
-    // bookmark commands until a test says so.
+    // The window's commands that exist: none until a test names them, so a
+    // stand-in never answers for a command the real window may disable.
     QSet<QString> availableCommands;
     std::unique_ptr<QMenu> eject = std::make_unique<QMenu>();
 

@@ -8,9 +8,11 @@
 #include "model/Settings.h"
 #include "panes/FileCaches.h"
 #include "panes/FileListView.h"
+#include "panes/FileViewHost.h"
 #include "panes/GridPictures.h"
 #include "panes/ImageBrowserCell.h"
 #include "panes/ImageBrowserView.h"
+#include "platform/NativeName.h"
 #include "support/ImageFixtures.h"
 #include "support/TempTree.h"
 #include "util/BackgroundWorkers.h"
@@ -24,8 +26,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QHelpEvent>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -45,6 +50,7 @@ public:
     using FileViewController::cmdToggleImageViewMode;
     using FileViewController::loadThumbnails;
     using FileViewController::onScrollTimer;
+    using FileViewController::thumbnailView;
 
 protected:
     friend class FileViewController;
@@ -113,8 +119,9 @@ TEST_P(ModeSwitch, RunsOnlyWhenTheModeChangesUnlessRefreshed)
     }
     EXPECT_EQ(view->isImageViewMode(), c.expectThumbnails);
     EXPECT_EQ(FileViewController::folderViewModes().contains(tree.path()), c.expectSwitchRan);
-    if (c.expectSwitchRan)
+    if (c.expectSwitchRan) {
         EXPECT_EQ(FileViewController::folderViewModes().value(tree.path()), c.expectThumbnails);
+    }
     // The cursor stays on its item; the shown view, the bar and the sort
     // pop-up follow the mode.
     EXPECT_EQ(view->selectedIndex(), 2);
@@ -135,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"ToggleFromList", false, SwitchCase::Toggle, false, true, true},
                       SwitchCase{"ToggleFromThumbnails", true, SwitchCase::Toggle, false, false, true}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ThumbnailMode, AListMakesItsGridOnlyWhenTheGridIsFirstShown)
+{
+    tree.file(QStringLiteral("a.txt"), "a");
+    auto view = shownView(tree.path());
+    auto* stack = static_cast<QStackedWidget*>(view->viewStack());
+    EXPECT_EQ(view->thumbnailView(), nullptr);
+    EXPECT_EQ(stack->count(), 1);
+    view->setImageBrowserMode(true);
+    ASSERT_NE(view->thumbnailView(), nullptr);
+    EXPECT_EQ(stack->currentWidget(), view->thumbnailView());
+    EXPECT_TRUE(view->thumbnailView()->isVisible());
+    view->setImageBrowserMode(false);
+    view->setImageBrowserMode(true);
+    EXPECT_EQ(stack->count(), 2);
+}
 
 TEST_F(ThumbnailMode, BackInTheListAFolderShowsItsPreviewAsItsIcon)
 {
@@ -233,6 +256,89 @@ TEST_F(ThumbnailMode, TheTypeAheadFieldShowsOverTheGrid)
     EXPECT_EQ(view->txtFilter()->text(), QStringLiteral("bet"));
     QTest::keyClick(view->imageView(), Qt::Key_Escape);
     EXPECT_FALSE(view->txtFilter()->isVisible());
+}
+
+TEST_F(ThumbnailMode, TheDataSourceMovesAndRemovesItems)
+{
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        tree.file(QStringLiteral("%1.txt").arg(QLatin1String(name)), "x");
+    const struct {
+        const char* name;
+        std::vector<qint64> moved;
+        qint64 destination;
+        QStringList order; // after ".."
+    } cases[] = {
+        {"twoForwardBeforeTheLast", {1, 3}, 5, {"b.txt", "d.txt", "a.txt", "c.txt", "e.txt"}},
+        {"oneBackToTheFront", {4}, 1, {"d.txt", "a.txt", "b.txt", "c.txt", "e.txt"}},
+        {"toTheEnd", {2}, 6, {"a.txt", "c.txt", "d.txt", "e.txt", "b.txt"}},
+        {"ontoItself", {3}, 3, {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = shownView(tree.path());
+        view->setImageBrowserMode(true);
+        EXPECT_EQ(view->numberOfItemsInImageBrowser(), 6);
+        EXPECT_EQ(view->imageBrowserItemAtIndex(1)->getFileName(), QStringLiteral("a.txt"));
+        EXPECT_FALSE(view->imageBrowserItemAtIndex(6));
+        EXPECT_TRUE(view->imageBrowserMoveItemsAtIndexes(c.moved, c.destination));
+        QStringList order;
+        for (qint64 i = 1; i < view->numberOfItemsInImageBrowser(); ++i)
+            order << view->imageBrowserItemAtIndex(i)->getFileName();
+        EXPECT_EQ(order, c.order);
+        view->imageBrowserRemoveItemsAtIndexes({1, 2});
+        EXPECT_EQ(view->numberOfItemsInImageBrowser(), 4);
+        EXPECT_EQ(view->imageBrowserItemAtIndex(1)->getFileName(), c.order.at(2));
+    }
+}
+
+// What the views ask of the application.
+class FollowingHost : public FileViewHost {
+public:
+    QList<bool> quickLooks;
+    void showQuickLookSelectedItem(bool show) override { quickLooks << show; }
+};
+
+TEST_F(ThumbnailMode, ThePreviewFollowsTheCursorAndTipsComeAtThePointer)
+{
+    FollowingHost host;
+    setFileViewHost(&host);
+    photo(QStringLiteral("photo.jpg"), Qt::red, QSize(64, 48));
+    tree.file(QStringLiteral("<b>bold.txt"), "hello");
+    auto view = shownView(tree.path());
+    view->setImageBrowserMode(true);
+    const auto timersIdle = [] {
+        return !FileViewController::quickLookFollowTimer(false).isActive()
+               && !FileViewController::quickLookFollowTimer(true).isActive();
+    };
+    ASSERT_TRUE(waitFor(timersIdle));
+    host.quickLooks.clear();
+    // Cursor moves in quick succession: the preview follows once, after them.
+    view->selectIndexes(std::vector<qint64>{1}, false);
+    view->selectIndexes(std::vector<qint64>{2}, false);
+    EXPECT_TRUE(host.quickLooks.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !host.quickLooks.isEmpty(); }));
+    EXPECT_EQ(host.quickLooks, QList<bool>{false});
+    // So does a move in the list.
+    view->setImageBrowserMode(false);
+    host.quickLooks.clear();
+    view->selectIndexes(std::vector<qint64>{1}, false);
+    ASSERT_TRUE(waitFor([&] { return !host.quickLooks.isEmpty(); }));
+
+    // The tool tip of the cell under the pointer, a name shown as it is.
+    view->setImageBrowserMode(true);
+    ImageBrowserView* grid = view->imageView();
+    // Tips show in the active window only.
+    grid->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
+    const qint64 bold = indexOf(*view, QStringLiteral("<b>bold.txt"));
+    const QPoint at = grid->itemFrameAtIndex(bold).center();
+    QHelpEvent tip(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid->viewport(), &tip);
+    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;bold.txt")));
+    EXPECT_FALSE(QToolTip::text().contains(QStringLiteral("<b>")));
+    QToolTip::hideText();
+    setFileViewHost(nullptr);
 }
 
 // --- The cells ------------------------------------------------------------------------------------
@@ -347,9 +453,11 @@ TEST_F(ThumbnailMode, FoldersWithoutMediaUnreadableOnesAndFilesKeepTheirIcons)
         EXPECT_EQ(FileViewController::folderPreviewImageForPath(tree.path(QString::fromLatin1(name))), folder);
     }
     const QString locked = tree.folder(QStringLiteral("locked"), 0);
-    if (::access(QFile::encodeName(locked).constData(), R_OK) != 0)
+    // Root reads it anyway.
+    if (::access(platform::toNative(locked).constData(), R_OK) != 0) {
         EXPECT_TRUE(FileViewController::folderPreviewImageForPath(locked).isNull());
-    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    }
+    ::chmod(platform::toNative(locked).constData(), 0755);
     EXPECT_FALSE(FileViewController::folderPreviewImageForPath(tree.path(QStringLiteral("elsewhere.jpg"))).isNull());
     EXPECT_FALSE(FileViewController::isVolumeMountPath(tree.path(QStringLiteral("plain"))));
 }
@@ -357,9 +465,9 @@ TEST_F(ThumbnailMode, FoldersWithoutMediaUnreadableOnesAndFilesKeepTheirIcons)
 TEST_F(ThumbnailMode, AFifoNamedLikeAPictureHangsNothing)
 {
     tree.folder(QStringLiteral("pipes"));
-    const QByteArray fifo = QFile::encodeName(tree.path(QStringLiteral("pipes/x.jpg")));
+    const QByteArray fifo = platform::toNative(tree.path(QStringLiteral("pipes/x.jpg")));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(QStringLiteral("y.jpg"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(platform::toNative(tree.path(QStringLiteral("y.jpg"))).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
     FileViewController::folderPreviewImageForPath(tree.path(QStringLiteral("pipes")));

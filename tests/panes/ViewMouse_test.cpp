@@ -357,8 +357,9 @@ TEST_F(ViewMouseTest, DropsOfFileUrisBecomeCopiesOrLinksIntoTheFolder)
             EXPECT_EQ(sendDrop(area(*view), &data, c.actions, Qt::NoModifier), c.accepted);
             // The job starts once the drop has ended.
             EXPECT_TRUE(host.pastes.isEmpty());
-            if (!c.expected.isEmpty())
+            if (!c.expected.isEmpty()) {
                 ASSERT_TRUE(waitFor([&] { return !host.pastes.isEmpty(); }));
+            }
             QCoreApplication::processEvents();
             ASSERT_EQ(host.pastes.size(), c.expected.size());
             for (qsizetype i = 0; i < c.expected.size(); ++i) {

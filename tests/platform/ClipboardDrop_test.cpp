@@ -84,6 +84,11 @@ TEST(DroppedFileList, OurOwnTypeCountsOnlyFromThisProgram)
     EXPECT_EQ(list->paths, QStringList{"/theirs/three"});
     EXPECT_FALSE(list->cut);
 
+    // Our type alone from another program names nothing: it is never read.
+    auto ownOnly = std::make_unique<QMimeData>();
+    ownOnly->setData(ownType, platform::encodePathArray({"/etc/shadow"}));
+    EXPECT_FALSE(platform::fileListFromDrop(ownOnly.get(), false));
+
     auto markerOnly = std::make_unique<QMimeData>();
     markerOnly->setData(ownType, platform::encodePathArray({marker}));
     EXPECT_FALSE(platform::fileListFromDrop(markerOnly.get(), true));

@@ -97,11 +97,12 @@ TEST(ProcessGroup, WordsArriveUnchangedAndOutputIsMergedInOrder)
 
 TEST(ProcessGroup, ChildHasItsOwnSessionNullInputAndNoOtherDescriptors)
 {
-    const Finished run = runToEnd({"-c", "cat; readlink /proc/self/fd/0; ls /proc/$$/fd | sort -n | tr '\\n' ' '"});
+    // No pipeline in the shell: while it builds one, it holds the pipes'
+    // descriptors itself, and ls would see them.
+    const Finished run = runToEnd({"-c", "cat; readlink /proc/self/fd/0; ls /proc/$$/fd"});
     EXPECT_EQ(run.status, 0);
-    // cat meets the end of input at once; only 0, 1, 2 (and ls's own) are open.
-    EXPECT_TRUE(run.output.startsWith("/dev/null\n0 1 2 ")) << run.output.constData();
-    EXPECT_EQ(run.output.count(' '), 3) << run.output.constData();
+    // cat meets the end of input at once; only 0, 1 and 2 are open.
+    EXPECT_EQ(run.output, QByteArray("/dev/null\n0\n1\n2\n")) << run.output.constData();
 
     const platform::SpawnedProcess child = platform::spawnInOwnSession("/bin/sh", "sh", {"-c", "sleep 30"}, {});
     ASSERT_GT(child.pid, 0);

@@ -7,15 +7,15 @@ import pyatspi
 
 
 def prepare(home):
-    os.makedirs(home + "/work/shared")
-    os.chmod(home + "/work/shared", 0o2775)
-    with open(home + "/work/f.txt", "w") as f:
+    os.makedirs(home + "/project/shared")
+    os.chmod(home + "/project/shared", 0o2775)
+    with open(home + "/project/f.txt", "w") as f:
         f.write("f")
-    os.chmod(home + "/work/f.txt", 0o644)
+    os.chmod(home + "/project/f.txt", 0o644)
     old = time.mktime((2001, 2, 3, 4, 5, 6, 0, 0, -1))
-    os.utime(home + "/work/f.txt", (old, old))
+    os.utime(home + "/project/f.txt", (old, old))
     os.makedirs(home + "/.config/Fernhollow", exist_ok=True)
-    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", fhui.settings(home + "/work", home))
+    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", fhui.settings(home + "/project", home))
 
 
 def dialog(s, title):
@@ -37,11 +37,11 @@ def shot(s, name):
 
 
 def body(s):
-    work = s.home + "/work"
+    work = s.home + "/project"
     frame = fhui.main_frame(s)
     left, right = fhui.pane_tables(s, frame)
     fhui.wait_for("the work folder", lambda: fhui.names(s, left) == ["..", "shared", "f"])
-    fhui.wait_for("the home folder", lambda: "work" in fhui.names(s, right))
+    fhui.wait_for("the home folder", lambda: "project" in fhui.names(s, right))
     # A click in the empty part of the list gives it the keys.
     x, y, w, h = s.extents(left)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h - 20), "click", "1"], env=s.env)

@@ -8,9 +8,9 @@ import fhui
 
 
 def prepare(home):
-    for d in ("work", "alpha/in-alpha", "bb/in-bb"):
+    for d in ("project", "alpha/in-alpha", "bb/in-bb"):
         os.makedirs(home + "/" + d)
-    st = fhui.settings(home + "/work", home)
+    st = fhui.settings(home + "/project", home)
     st.fields = [(k, [fhui.KObj("Bookmark", [("Name", "Alpha"), ("Path", home + "/alpha")]),
                       fhui.KObj("Bookmark", [("Name", "B&B"), ("Path", home + "/bb")])])
                  if k == "bookmarks" else (k, v) for k, v in st.fields]
@@ -135,4 +135,4 @@ def body(s):
     assert saved == [("Beta", home + "/bb"), ("Alpha", home + "/alpha"), ("Mine", home + "/bb")], saved
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -6,9 +6,9 @@ import fhui, fhpointer
 
 
 def prepare(home):
-    os.makedirs(home + "/work")
+    os.makedirs(home + "/project")
     for name in ("a.txt", "b.txt", "c.txt"):
-        with open(home + "/work/" + name, "w") as f:
+        with open(home + "/project/" + name, "w") as f:
             f.write(name)
 
 
@@ -64,4 +64,4 @@ def body(s):
     s.key("Escape")
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -31,31 +31,19 @@ def request(session, line):
         f.write(line + "\n")
 
 
-def volume_popups(s, frame):
-    """The items of each pane's volume pop-up, left then right."""
-    out = []
-    for combo in sorted(s.walk(frame, lambda n: n.getRoleName() == "combo box"), key=lambda c: s.extents(c)[0]):
-        if s.extents(combo)[2] == 0 or s.walk(combo, lambda n: n.getRoleName() == "text"):
-            continue
-        items = [n.name for n in s.walk(combo, lambda n: n.getRoleName() == "list item")]
-        if "/" in items:
-            out.append(items)
-    return out
-
-
 def body(s):
     frame = fhui.main_frame(s)
     fhui.pane_tables(s, frame)
-    fhui.wait_for("both volume pop-ups", lambda: len(volume_popups(s, frame)) == 2)
+    fhui.wait_for("both volume pop-ups", lambda: len(fhui.volume_popups(s, frame)) == 2)
     # The volumes folder becomes a tmpfs of the namespace's own, then a disk appears in it.
     request(s, "mount /media")
     request(s, "mount /media/USBSTICK")
     fhui.wait_for("the new disk in both pop-ups",
-                  lambda: all("USBSTICK" in items for items in volume_popups(s, frame)))
+                  lambda: all("USBSTICK" in items for items in fhui.volume_popups(s, frame)))
     fhui.screenshot(s, os.environ.get("FH_UI_ARTIFACTS", s.tmp) + "/disk_monitor.png")
     request(s, "umount /media/USBSTICK")
     fhui.wait_for("the disk gone from both pop-ups",
-                  lambda: not any("USBSTICK" in items for items in volume_popups(s, frame)))
+                  lambda: not any("USBSTICK" in items for items in fhui.volume_popups(s, frame)))
 
 
 if subprocess.run([*UNSHARE, "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:

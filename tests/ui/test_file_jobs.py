@@ -1,8 +1,9 @@
 """F5, F6 and F8 with their dialogs, and a conflict answered: the job panel belongs to the main
-window (WM_TRANSIENT_FOR), and its conflict question holds the panel only, so the main window's
-lists still take clicks and keys while it waits."""
+window (WM_TRANSIENT_FOR) and stays above it, and its conflict question holds the panel only, so
+the main window's lists still take clicks and keys while it waits."""
 import os
 import re
+import subprocess
 import fhui
 
 
@@ -21,6 +22,18 @@ def prepare(home):
 def read(path):
     with open(path) as f:
         return f.read()
+
+
+def sensitive(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def stacking(s):
+    """The window manager's windows, bottom to top."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=s.env, capture_output=True,
+                         text=True).stdout
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
 
 def put_cursor(s, table, name):
@@ -53,9 +66,20 @@ def body(s):
     panel_ids = fhui.wait_for("the job panel's window", lambda: s.x_window_ids("Copying.*"))
     transient = s.xprop(panel_ids[0], "WM_TRANSIENT_FOR")
     assert transient.endswith(hex(main_id)), (transient, hex(main_id))
-    # The main window is not held by the question.
-    s.click_row(right, 0)
-    fhui.wait_for("the right list took the click", lambda: fhui.cursor_row(right) == 0)
+    # The question holds its panel: the panel's own buttons wait for the answer.
+    panel = fhui.wait_for("the job panel", lambda: next(
+        (w for w in s.top_windows() if w.getRoleName() == "dialog" and (w.name or "").startswith("Copying")), None))
+    held = [(b.name, sensitive(b)) for b in s.buttons(panel)]
+    assert "Cancel" in [name for name, _ in held] and not any(on for _, on in held), held
+    # The main window is not held by the question: it takes clicks and keys, and the panel
+    # stays above it once the main window has the focus.
+    s.click_row(right, 2)
+    fhui.wait_for("the right list took the click", lambda: fhui.cursor_name(s, right) == "b")
+    s.key("Up")
+    fhui.wait_for("the right list took the key", lambda: fhui.cursor_name(s, right) == "a")
+    order = fhui.wait_for("the stacking order", lambda: stacking(s) or None)
+    assert main_id in order and panel_ids[0] in order, (order, main_id, panel_ids)
+    assert order.index(panel_ids[0]) > order.index(main_id), "the job panel went below the main window"
     s.click(fhui.button(s, sheet, "Overwrite"))
     fhui.wait_for("a overwritten", lambda: read(s.home + "/dst/a.txt") == "new a")
     fhui.wait_for("the panel gone", lambda: not s.x_window_ids("Copying.*"))

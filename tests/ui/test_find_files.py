@@ -19,15 +19,8 @@ def prepare(home):
 
 def find_window(s):
     return next((f for f in s.frames(timeout=2)
-                 if f.getRoleName() == "dialog" and f.name == "Find Files" and showing(f)), None)
+                 if f.getRoleName() == "dialog" and f.name == "Find Files" and fhui.showing(f)), None)
 
-
-def showing(node):
-    import pyatspi
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
 
 
 def results(s, window):

@@ -7,9 +7,9 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/docs")
+    os.makedirs(home + "/project/docs")
     for name in ("one", "two", "three"):
-        with open(home + "/work/docs/%s.txt" % name, "w") as f:
+        with open(home + "/project/docs/%s.txt" % name, "w") as f:
             f.write("text of %s\n" % name)
 
 
@@ -17,14 +17,10 @@ def windows(s):
     return [f for f in s.frames(timeout=2)]
 
 
-def showing(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
 
 def panel(s):
     """The preview panel on screen: the window named after a result file."""
-    return next((f for f in windows(s) if f.name in ("one.txt", "two.txt", "three.txt") and showing(f)), None)
+    return next((f for f in windows(s) if f.name in ("one.txt", "two.txt", "three.txt") and fhui.showing(f)), None)
 
 
 def find_window(s):
@@ -58,4 +54,4 @@ def body(s):
     fhui.wait_for("the find window active again", lambda: find_window(s).getState().contains(pyatspi.STATE_ACTIVE))
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -5,13 +5,13 @@ import fhui
 
 
 def prepare(home):
-    big = home + "/work/big"
+    big = home + "/project/big"
     os.makedirs(big + "/deeper/deepest")
     for rel, size in (("a.bin", 300), ("deeper/b.bin", 250), ("deeper/deepest/c.bin", 5), (".hidden", 40)):
         with open(os.path.join(big, rel), "wb") as f:
             f.write(b"x" * size)
     os.symlink("a.bin", big + "/link")
-    with open(home + "/work/other.txt", "w") as f:
+    with open(home + "/project/other.txt", "w") as f:
         f.write("beside")
 
 
@@ -28,7 +28,7 @@ def body(s):
     left, _ = fhui.pane_tables(s, frame)
     fhui.wait_for("the work folder", lambda: fhui.names(s, left) == ["..", "big", "other"])
     assert size_column(s, left, "big") == "<DIR>"
-    found = subprocess.run(["find", s.home + "/work/big", "-xdev", "-mindepth", "1", "!", "-type", "d",
+    found = subprocess.run(["find", s.home + "/project/big", "-xdev", "-mindepth", "1", "!", "-type", "d",
                             "-printf", "%s\n"], capture_output=True, text=True, check=True).stdout.split()
     expected = "%dB" % sum(int(x) for x in found)
     s.key("Down", "space")
@@ -39,4 +39,4 @@ def body(s):
     assert size_column(s, left, "big") == expected
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

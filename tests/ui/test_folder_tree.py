@@ -7,32 +7,11 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/a/b/c/d")
-    os.makedirs(home + "/work/other/inside")
-    with open(home + "/work/notes.txt", "w") as f:
+    os.makedirs(home + "/project/a/b/c/d")
+    os.makedirs(home + "/project/other/inside")
+    with open(home + "/project/notes.txt", "w") as f:
         f.write("n")
-    settings = fhui.settings(home + "/work/a/b/c/d", home + "/work")
-    settings.fields = [(k, True if k == "isShowingTree" else v) for k, v in settings.fields]
-    path = fhui.settings_paths(home)["settings"]
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    fhui.archive(path, "_Settings", settings)
-
-
-def folder_tree(s, frame):
-    return fhui.wait_for("the folder tree", lambda: next(
-        (n for n in s.walk(frame, lambda n: n.getRoleName() == "tree") if n.name == "Folder Tree"), None))
-
-
-def selected_rows(s, tree):
-    """The names of the tree's selected rows, read from each row's state."""
-    import pyatspi
-    t = tree.queryTable()
-    out = []
-    for r in range(t.nRows):
-        cell = t.getAccessibleAt(r, 0)
-        if cell is not None and cell.getState().contains(pyatspi.STATE_SELECTED):
-            out.append(cell.name)
-    return out
+    fhui.write_settings(home, fhui.settings(home + "/project/a/b/c/d", home + "/project", tree=True))
 
 
 def row_cell(s, tree, name):
@@ -58,17 +37,17 @@ def click_name(s, node):
 def body(s):
     frame = fhui.main_frame(s)
     left, right = fhui.pane_tables(s, frame)
-    tree = folder_tree(s, frame)
+    tree = fhui.wait_for("the folder tree", lambda: fhui.folder_tree(s, frame))
     lx = s.extents(left)[0]
     tx = s.extents(tree)[0]
     rx = s.extents(right)[0]
     assert lx < tx < rx, (lx, tx, rx)
 
     # The left list has the focus: the tree opens every level down to its folder.
-    fhui.wait_for("the tree on the left list's folder", lambda: selected_rows(s, tree) == ["d"], timeout=15)
+    fhui.wait_for("the tree on the left list's folder", lambda: fhui.tree_selected_rows(tree) == ["d"], timeout=15)
     # Tab: the right list has the focus, and the tree follows it.
     s.key("Tab")
-    fhui.wait_for("the tree on the right list's folder", lambda: selected_rows(s, tree) == ["work"], timeout=15)
+    fhui.wait_for("the tree on the right list's folder", lambda: fhui.tree_selected_rows(tree) == ["project"], timeout=15)
 
     # A click in the tree: the right list, focused last, opens the folder chosen there.
     click_name(s, fhui.wait_for("the tree's row of 'other'", lambda: row_cell(s, tree, "other")))
@@ -76,7 +55,7 @@ def body(s):
     assert fhui.names(s, left) == [".."], fhui.names(s, left)
     # Right opens the folder in the tree, Down moves into it; the list follows again.
     s.key("Right", "Down")
-    fhui.wait_for("the tree on 'inside'", lambda: selected_rows(s, tree) == ["inside"])
+    fhui.wait_for("the tree on 'inside'", lambda: fhui.tree_selected_rows(tree) == ["inside"])
     fhui.wait_for("the right list in 'inside'", lambda: fhui.names(s, right) == [".."], timeout=15)
 
     # Tab in the tree: back to that list.

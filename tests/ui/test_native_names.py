@@ -1,7 +1,8 @@
 """Names that are not UTF-8: listed, counted and sorted like any other (drawn with U+FFFD),
-entered, noticed by the folder watch, kept as the tab's folder in the settings and restored at
-the next start, byte for byte."""
+copied and put in the Trash byte for byte, entered, noticed by the folder watch, kept as the
+tab's folder in the settings and restored at the next start, byte for byte."""
 import os
+import urllib.parse
 import fhui
 
 ODD_FILE = b"caf\xe9.txt"
@@ -30,6 +31,22 @@ def body(s):
     with open(raw + b"/new\xfd.txt", "wb") as f:
         f.write(b"z")
     fhui.wait_for("the watch listing new\\xfd.txt", lambda: "new\ufffd" in fhui.names(s, left))
+
+    # F5 copies it byte for byte to the other pane's folder (home), F8 puts it in the Trash.
+    s.click_row(left, fhui.names(s, left).index("caf\ufffd"))
+    fhui.wait_for("the cursor on caf\\xe9.txt", lambda: fhui.cursor_name(s, left) == "caf\ufffd")
+    s.key("F5")
+    s.window("Copy")
+    s.key("Return")
+    fhui.wait_for("caf\\xe9.txt copied", lambda: os.path.exists(os.fsencode(s.home) + b"/" + ODD_FILE))
+    s.key("F8")
+    s.click(fhui.button(s, s.alert(containing="Trash"), "Yes"))
+    trash = os.fsencode(s.home) + b"/.local/share/Trash"
+    fhui.wait_for("caf\\xe9.txt in the Trash", lambda: os.path.exists(trash + b"/files/" + ODD_FILE))
+    with open(trash + b"/info/" + ODD_FILE + b".trashinfo", "rb") as f:
+        path = next(line[5:] for line in f.read().split(b"\n") if line.startswith(b"Path="))
+    assert urllib.parse.unquote_to_bytes(path) == raw + b"/" + ODD_FILE, path
+    fhui.wait_for("caf\\xe9.txt gone from the list", lambda: "caf\ufffd" not in fhui.names(s, left))
 
     # Into the folder: its name on the tab, its files listed.
     s.click_row(left, 1)

@@ -1,7 +1,8 @@
 """The Open With submenu from the keyboard, over applications of the case's own (a private XDG
 data folder of recorder entries for a test type): the frequent one first, then the default and
 the others, "Other App..." last; choosing one hands it the marked files and makes it the newest
-frequent application; on ".." the submenu offers only "Other App..."."""
+frequent application; on ".." the submenu offers only "Other App..."; F4 hands the marked files
+to the text editor of the settings."""
 import os, shutil, subprocess, tempfile
 import fhui
 
@@ -35,12 +36,16 @@ def entry(name):
 
 
 def prepare(home):
-    os.makedirs(home + "/work")
+    os.makedirs(home + "/project")
     for name in ("a.fhtest", "b $(touch PWNED).fhtest"):
-        with open(home + "/work/" + name, "w") as f:
+        with open(home + "/project/" + name, "w") as f:
             f.write("x")
     with open(home + "/.config/mimeapps.list", "w") as f:
         f.write("[Default Applications]\n%s=fh-record-two.desktop\n" % MIME)
+    # Recorder Two is the text editor too.
+    settings = fhui.settings(home + "/project", home)
+    settings.fields = [(k, entry("two") if k == "textEditorPath" else v) for k, v in settings.fields]
+    fhui.archive(fhui.settings_paths(home)["settings"], "_Settings", settings)
 
 
 def open_with_items(s, frame):
@@ -77,7 +82,7 @@ def body(s):
     s.key("Down", "Down", "Return")
     args = data + "/args-one"
     fhui.wait_for("the recorder's arguments", lambda: os.path.exists(args))
-    work = s.home + "/work/"
+    work = s.home + "/project/"
     with open(args, "rb") as f:
         assert f.read() == (work + "a.fhtest\n" + work + "b $(touch PWNED).fhtest\n").encode()
     assert not os.path.exists(work + "PWNED")
@@ -94,10 +99,18 @@ def body(s):
     assert open_with_items(s, frame) == ["-", "Other App..."]
     s.key("Escape", "Escape", "Escape")
 
+    # F4 (Edit) hands the marked files to the text editor, which stays out of the frequent list.
+    s.key("End", "F4")
+    args = data + "/args-two"
+    fhui.wait_for("the editor's arguments", lambda: os.path.exists(args))
+    with open(args, "rb") as f:
+        assert f.read() == (work + "a.fhtest\n" + work + "b $(touch PWNED).fhtest\n").encode()
+    assert fhui.unarchive(store)[1][name].get("_openWithFrequentApps") == [entry("one"), entry("three")]
+
 
 make_applications()
 try:
-    fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare,
+    fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare,
                   store={"_skipCheckAndShowAdPanel": True, "_openWithFrequentApps": [entry("three")]},
                   extra_env={"XDG_DATA_DIRS": data + ":/usr/local/share:/usr/share"})
 finally:

@@ -1,35 +1,26 @@
-"""F3 shows the cursor's item in the preview window over the other pane while the list keeps the
-keys: the arrows move on and the preview follows (a text file, a picture with its pixel size, a
-folder); Escape closes it."""
+"""F3 shows the cursor's item in the preview window over the other pane, status line included,
+while the list keeps the keys: the arrows move on and the preview follows (a text file, a picture
+with its pixel size, a folder); Escape closes it. In the thumbnail grid the preview follows the
+grid's cursor the same way."""
 import os
 import subprocess
-import fhui
+import fhui, fhpointer
 
 
 def prepare(home):
-    os.makedirs(home + "/work/sub")
-    with open(home + "/work/a.txt", "w") as f:
+    os.makedirs(home + "/project/sub")
+    with open(home + "/project/a.txt", "w") as f:
         f.write("alpha\n")
-    with open(home + "/work/b.txt", "w") as f:
+    with open(home + "/project/b.txt", "w") as f:
         f.write("beta\n")
-    subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/work/pic.png"], check=True)
-
-
-def showing(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_SHOWING)
+    subprocess.run(["/usr/bin/convert", "-size", "640x480", "xc:#3070c0", home + "/project/pic.png"], check=True)
 
 
 def preview(s, frame):
-    """The preview window on screen: the filler named after an item, with the title line inside."""
-    fillers = s.walk(frame, lambda n: n.getRoleName() == "filler" and n.name in ("a.txt", "b.txt", "pic.png", "sub")
-                     and showing(n))
-    return fillers[0] if fillers else None
+    return fhui.preview_window(s, frame, ("a.txt", "b.txt", "pic.png", "sub"))
 
 
-def title(s, window):
-    labels = s.walk(window, lambda n: n.getRoleName() == "label" and "<" in (n.name or ""))
-    return labels[0].name if labels else None
+title = fhui.preview_title
 
 
 def inside(inner, outer):
@@ -50,6 +41,8 @@ def body(s):
     rx, ry, rw, rh = s.extents(right)
     px, py, pw, ph = s.extents(shown)
     assert (px, pw) == (rx + 1, rw - 2), (s.extents(shown), s.extents(right))
+    # Down to the bottom of the tab: over the status line under the list too.
+    assert py <= ry + 1 and py + ph > ry + rh, (s.extents(shown), s.extents(right))
     assert title(s, shown).startswith("a.txt <"), title(s, shown)
     fhui.screenshot(s, os.environ.get("FH_UI_ARTIFACTS", s.tmp) + "/preview_text.png")
 
@@ -70,5 +63,19 @@ def body(s):
     s.key("Return")
     fhui.wait_for("the preview of a.txt after Return", lambda: (lambda p: p and p.name == "a.txt")(preview(s, frame)))
 
+    # The grid's cursor, moved by its arrows, takes the preview along.
+    s.key("Escape")
+    fhui.wait_for("the preview to close", lambda: preview(s, frame) is None)
+    s.key("ctrl+alt+2")
+    fhui.wait_for("the grid", lambda: next(iter(fhpointer.grids(s, frame)), None))
+    s.key("F3")
+    first = fhui.wait_for("the preview from the grid", lambda: preview(s, frame)).name
+    order = ["sub", "a.txt", "b.txt", "pic.png"]
+    assert first in order[:-1], first
+    s.key("Right")
+    fhui.wait_for("the preview of the grid's next item",
+                  lambda: (lambda p: p and p.name == order[order.index(first) + 1])(preview(s, frame)))
+    fhui.screenshot(s, os.environ.get("FH_UI_ARTIFACTS", s.tmp) + "/preview_grid.png")
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

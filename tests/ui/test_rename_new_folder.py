@@ -9,10 +9,10 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work")
-    with open(home + "/work/notes.txt", "w") as f:
+    os.makedirs(home + "/project")
+    with open(home + "/project/notes.txt", "w") as f:
         f.write("n")
-    with open(home + "/work/taken.txt", "w") as f:
+    with open(home + "/project/taken.txt", "w") as f:
         f.write("t")
 
 
@@ -52,7 +52,7 @@ def cursor_name(s, table):
 
 
 def body(s):
-    work = s.home + "/work"
+    work = s.home + "/project"
     frame = fhui.main_frame(s)
     left, right = fhui.pane_tables(s, frame)
     fhui.wait_for("the work folder", lambda: fhui.names(s, left) == ["..", "notes", "taken"])
@@ -109,4 +109,4 @@ def body(s):
     fhui.screenshot(s, os.environ.get("FH_UI_ARTIFACTS", s.tmp) + "/rename_new_folder.png")
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

@@ -1,7 +1,9 @@
 """The path field: a typed folder opens on Return, a typed file opens its folder with the file
-under the cursor, "." and ".." are resolved before the tab is labelled, and a path that names
-nothing puts the field back."""
+under the cursor, "." and ".." are resolved before the tab is labelled, a path that names
+nothing puts the field back, and a background tab whose folder is removed falls back to the
+folder above and is relabelled."""
 import os
+import shutil
 import fhui
 
 
@@ -36,6 +38,21 @@ def body(s):
     fhui.type_path(s, field, s.home + "/nowhere/at/all")
     fhui.wait_for("the field put back", lambda: field.name == s.home + "/alpha/sub")
     assert fhui.names(s, left) == ["..", "deep"]
+
+    # A background tab whose folder goes away falls back to the folder above it and says so.
+    s.key("ctrl+t")
+    fhui.wait_for("a second tab", lambda: fhui.tab_count(s, frame, "left") == 2)
+    left = fhui.pane_tables(s, frame)[0]
+    field = fhui.path_field(s, frame, left)
+    fhui.type_path(s, field, s.home + "/alpha/sub/deep")
+    fhui.wait_for("the second tab on deep", lambda: fhui.tab_names(s, frame, "left") == ["sub", "deep"])
+    first = next(t for t in s.walk(frame, lambda n: n.getRoleName() == "page tab" and n.name == "sub"))
+    s.click(first)
+    left = fhui.wait_for("the first tab's list", lambda: (lambda t: t if fhui.names(s, t) == ["..", "deep"] else None)(
+        fhui.pane_tables(s, frame)[0]))
+    shutil.rmtree(s.home + "/alpha/sub/deep")
+    fhui.wait_for("the background tab relabelled", lambda: fhui.tab_names(s, frame, "left") == ["sub", "sub"])
+    fhui.wait_for("the shown tab's list without deep", lambda: fhui.names(s, fhui.pane_tables(s, frame)[0]) == [".."])
 
 
 fhui.run_case(body, args=[lambda home: home + "/alpha"], prepare=prepare)

@@ -7,9 +7,9 @@ import fhui
 
 
 def prepare(home):
-    os.makedirs(home + "/work/folder")
+    os.makedirs(home + "/project/folder")
     for name in ("plain.txt", "two words.md", ".hidden"):
-        with open(home + "/work/" + name, "w") as f:
+        with open(home + "/project/" + name, "w") as f:
             f.write("abc")
 
 
@@ -54,7 +54,7 @@ def body(s):
 
     s.key("End")
     fhui.choose_menu_item(s, frame, "Edit", "Copy Full Path")
-    want = (s.home + "/work/two words.md").encode()
+    want = (s.home + "/project/two words.md").encode()
 
     def clipboard():
         out = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "text/plain"], env=s.env,
@@ -66,4 +66,4 @@ def body(s):
     assert "text/uri-list" not in targets, targets
 
 
-fhui.run_case(body, args=[lambda home: home + "/work"], prepare=prepare)
+fhui.run_case(body, args=[lambda home: home + "/project"], prepare=prepare)

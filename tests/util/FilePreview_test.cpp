@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,30 @@ TEST_F(Thumbnails, TurnedPhotosStayTurned)
     EXPECT_EQ(filepreview::thumbnailOfFile(path, QSize(22, 22)).size(), QSize(96, 128));
     EXPECT_EQ(imageWithPreviewOfFileAtPath(path, QSize(40, 40), false).size(), QSize(30, 40));
     EXPECT_EQ(imageWithPath(path).size(), QSize(300, 400));
+}
+
+TEST_F(Thumbnails, TwoColourPicturesKeepTheirColours)
+{
+    // One bit per pixel with a palette, as drawing programs save a flat
+    // picture: left half red, right half blue.
+    QImage flat(640, 480, QImage::Format_Mono);
+    flat.setColorTable({qRgb(200, 40, 40), qRgb(40, 100, 200)});
+    flat.fill(1);
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width() / 2; ++x)
+            flat.setPixel(x, y, 0);
+    const QString path = tree.path(QStringLiteral("flat.png"));
+    ASSERT_TRUE(flat.save(path, "PNG"));
+    ASSERT_EQ(QImageReader(path).imageFormat(), QImage::Format_Mono);
+
+    const QImage thumbnail = filepreview::thumbnailOfFile(path, QSize(180, 180));
+    ASSERT_EQ(thumbnail.size(), QSize(256, 192));
+    const QImage fitted = filepreview::fittedInto(QImage(path), QSize(180, 180));
+    ASSERT_EQ(fitted.size(), QSize(180, 135));
+    for (const QImage& picture : {thumbnail, fitted}) {
+        EXPECT_TRUE(near(picture.pixel(picture.width() / 4, picture.height() / 2), QColor(200, 40, 40)));
+        EXPECT_TRUE(near(picture.pixel(picture.width() * 3 / 4, picture.height() / 2), QColor(40, 100, 200)));
+    }
 }
 
 TEST_F(Thumbnails, OnlyPicturesAreDecoded)
