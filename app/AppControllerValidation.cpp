@@ -225,17 +225,13 @@ ValidationContext AppController::gatherValidationContext() const
         return context;
 
     context.hasView = true;
-    const std::vector<std::shared_ptr<FileData>> selection = fileViews_->selectedItems(active);
-    context.count = qsizetype(selection.size());
-    if (!selection.empty()) {
-        context.first = selection.front();
-        context.firstExists = pathExists(selection.front()->getFullPath());
-    }
-    for (const std::shared_ptr<FileData>& item : selection)
-        if (item->isDirectory()) {
-            context.anyFolder = true;
-            break;
-        }
+    // Runs every 1.5 seconds and at every key: the views keep these facts
+    // between changes, so a pass costs the same whatever the folder holds.
+    const FileViewAccess::SelectionFacts selection = fileViews_->selectionFacts(active);
+    context.count = selection.count;
+    context.first = selection.first;
+    context.firstExists = selection.first && pathExists(selection.first->getFullPath());
+    context.anyFolder = selection.anyFolder;
     context.viewFolder = active->currentPath();
     context.colSortBy = active->colSortBy();
     context.canGoBack = active->canGoBack();
@@ -245,10 +241,9 @@ ValidationContext AppController::gatherValidationContext() const
         context.paneUnmountable = pane->isUnmountable();
 
     if (FileViewController* other = anotherFileViewController(active)) {
-        const std::vector<std::shared_ptr<FileData>> opposite = fileViews_->selectedItems(other);
-        context.oppositeCount = qsizetype(opposite.size());
-        if (!opposite.empty())
-            context.oppositeFirst = opposite.front();
+        const FileViewAccess::SelectionFacts opposite = fileViews_->selectionFacts(other);
+        context.oppositeCount = opposite.count;
+        context.oppositeFirst = opposite.first;
     }
     return context;
 }

@@ -187,6 +187,14 @@ public:
         return view ? view->selectedItems() : std::vector<std::shared_ptr<FileData>>();
     }
 
+    SelectionFacts selectionFacts(FileViewController* view) const override
+    {
+        if (!view)
+            return {};
+        const FileViewController::SelectionSummary& summary = view->selectionSummary();
+        return {summary.count, summary.first, summary.anyFolder};
+    }
+
     qint64 selectedIndex(FileViewController* view) const override { return view ? view->selectedIndex() : -1; }
 
     bool selectItem(FileViewController* view, const QString& fileName) override

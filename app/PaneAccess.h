@@ -91,6 +91,25 @@ public:
     virtual QWidget* currentView(FileViewController* view) const = 0;
     // The marked items, or the cursor item when none is marked (never "..").
     virtual std::vector<std::shared_ptr<FileData>> selectedItems(FileViewController* view) const = 0;
+    // What the validation rules read of that selection: its size, its first
+    // item and whether one of its items is a folder. The real views keep it
+    // between changes; by default it is worked out from selectedItems.
+    struct SelectionFacts {
+        qsizetype count = 0;
+        std::shared_ptr<FileData> first;
+        bool anyFolder = false;
+    };
+    virtual SelectionFacts selectionFacts(FileViewController* view) const
+    {
+        const std::vector<std::shared_ptr<FileData>> items = selectedItems(view);
+        SelectionFacts facts;
+        facts.count = qsizetype(items.size());
+        if (!items.empty())
+            facts.first = items.front();
+        for (const std::shared_ptr<FileData>& item : items)
+            facts.anyFolder = facts.anyFolder || item->isDirectory();
+        return facts;
+    }
     // The cursor row, -1 when there is none.
     virtual qint64 selectedIndex(FileViewController* view) const = 0;
     virtual bool selectItem(FileViewController* view, const QString& fileName) = 0;

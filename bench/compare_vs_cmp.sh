@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the compare engine against `cmp -s` on two equal 1 GiB files, warm (both in the page
-# cache), in one run, and prints medians and ratios; then checks that files of different
-# lengths are answered without reading.
+# cache), in one run, all as whole processes, and prints medians with the fastest and slowest
+# run and the ratios of each round; then checks that files of different lengths are answered
+# without reading.
 #
 #   bench/compare_vs_cmp.sh [BUILD_DIR] [WORK_DIR] [RUNS]
 #
@@ -24,22 +25,19 @@ cmp_times=(); engine_times=(); floor_times=()
 for round in $(seq "$runs"); do
   start=$(now); cmp -s "$work/a.bin" "$work/b.bin"; end=$(now)
   cmp_times+=("$(calc "$end - $start")")
-  read -r seconds result _ growth < <("$bench" compare "$work/a.bin" "$work/b.bin")
+  start=$(now); read -r _ result _ growth < <("$bench" compare "$work/a.bin" "$work/b.bin"); end=$(now)
   [ "$result" = 0 ] || { echo "engine said $result for equal files" >&2; exit 1; }
-  engine_times+=("$seconds"); engine_growth=$growth
-  read -r seconds result _ _ < <("$bench" floor "$work/a.bin" "$work/b.bin")
+  engine_times+=("$(calc "$end - $start")"); engine_growth=$growth
+  start=$(now); read -r _ result _ _ < <("$bench" floor "$work/a.bin" "$work/b.bin"); end=$(now)
   [ "$result" = 0 ] || { echo "floor said $result for equal files" >&2; exit 1; }
-  floor_times+=("$seconds")
+  floor_times+=("$(calc "$end - $start")")
 done
 
-cmp_median=$(median "${cmp_times[@]}")
-engine_median=$(median "${engine_times[@]}")
-floor_median=$(median "${floor_times[@]}")
-echo "equal 1 GiB files, warm, $runs runs each, medians:"
-printf '  cmp -s            %7.3f s\n' "$cmp_median"
-printf '  engine (with hop) %7.3f s   %.2fx cmp (target <= 1.20)   %.2fx the read+memcmp floor\n' \
-  "$engine_median" "$(calc "$engine_median / $cmp_median")" "$(calc "$engine_median / $floor_median")"
-printf '  read+memcmp floor %7.3f s   %.2fx cmp\n' "$floor_median" "$(calc "$floor_median / $cmp_median")"
+echo "equal 1 GiB files, warm, $runs rounds in turns, whole processes, median [fastest-slowest]:"
+printf '  cmp -s            %s\n' "$(spread 1 ' s' "${cmp_times[@]}")"
+printf '  engine (with hop) %s   %s cmp (target <= 1.20)   %s the read+memcmp floor\n' \
+  "$(spread 1 ' s' "${engine_times[@]}")" "$(pair_ratios engine_times cmp_times)" "$(pair_ratios engine_times floor_times)"
+printf '  read+memcmp floor %s   %s cmp\n' "$(spread 1 ' s' "${floor_times[@]}")" "$(pair_ratios floor_times cmp_times)"
 printf '  engine peak memory growth: %d KiB (two buffers of %d KiB each)\n' "$engine_growth" 4096
 
 read -r seconds result bytes _ < <("$bench" compare "$work/a.bin" "$work/short.bin")

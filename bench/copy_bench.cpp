@@ -7,16 +7,25 @@
 //                                                       cancels it mid-file, prints how
 //                                                       long each took to take effect
 //   copy_bench delete FOLDER NAME                       deletes one item, prints seconds
+//   copy_bench panel  SOURCE_FOLDER NAME TARGET_FOLDER  copies one item through the copy
+//                                                       progress window, as F5 starts it,
+//                                                       until the window has closed
 //
 // The engines run exactly as in the program, with hosts that answer every
-// clash with Overwrite and show nothing.
+// clash with Overwrite and show nothing; the panel mode runs the window and
+// its worker as the shell starts them (drawn offscreen unless QT_QPA_PLATFORM
+// says otherwise).
+#include "ProcessCounters.h"
+
 #include "jobs/Action.h"
 #include "jobs/CopyEngine.h"
+#include "jobs/CopyProgPanel.h"
 #include "jobs/CopyEngineHost.h"
 #include "jobs/DeleteEngine.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -24,6 +33,8 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -195,16 +206,38 @@ int timeReactions(const QString& source, const QString& name, const QString& tar
     return held && removed ? 0 : 1;
 }
 
+// The job through its window, started as the shell starts it after the
+// Copy/Move dialog; the time runs until the window has closed.
+int timePanel(const QString& source, const QString& name, const QString& target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPointer<CopyProgPanel> panel = new CopyProgPanel(false);
+    panel->showAttached();
+    panel->setAction(makeJob(source, name, target, false));
+    panel->doWork();
+    // It hides as it closes, once its worker has ended, and goes later.
+    while (panel && panel->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("%.3f\n", double(timer.nsecsElapsed()) / 1e9);
+    return QFileInfo::exists(target + QLatin1Char('/') + name) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Widgets only for the window; the engines run as in a bare process.
+    const bool panel = argc > 1 && std::strcmp(argv[1], "panel") == 0;
+    if (panel)
+        benchcounters::offscreenUnlessChosen();
+    std::unique_ptr<QCoreApplication> app =
+        panel ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
     if (args.size() == 4 && args[1] == QLatin1String("delete"))
         return timeDelete(QDir(args[2]).absolutePath(), args[3]);
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: copy_bench copy|move|react SOURCE_FOLDER NAME TARGET_FOLDER\n"
+        std::fprintf(stderr, "usage: copy_bench copy|move|react|panel SOURCE_FOLDER NAME TARGET_FOLDER\n"
                              "       copy_bench delete FOLDER NAME\n");
         return 2;
     }
@@ -215,6 +248,8 @@ int main(int argc, char** argv)
         return timeJob(source, args[3], target, false);
     if (mode == QLatin1String("move"))
         return timeJob(source, args[3], target, true);
+    if (mode == QLatin1String("panel"))
+        return timePanel(source, args[3], target);
     if (mode == QLatin1String("react"))
         return timeReactions(source, args[3], target);
     std::fprintf(stderr, "unknown mode: %s\n", qPrintable(mode));

@@ -12,38 +12,18 @@
 # data, so a change of load on the machine falls on both; each timing lasts
 # to the end of a `sync`, so both pay for writing their data to the disk.
 # Each line gives the median and, in brackets, the fastest and the slowest
-# run. Targets: the big file at 0.9x cp's throughput or better, the small
-# files copied and deleted in at most 1.5x cp's and rm's time, a sparse file
-# copied with no more blocks than `cp -a --sparse=always` takes.
+# run; each ratio is the median, fastest and slowest of the ratios of the
+# rounds (one run of each side). Targets: the big file at 0.9x cp's
+# throughput or better, the small files copied and deleted in at most 1.5x
+# cp's and rm's time, a sparse file copied with no more blocks than
+# `cp -a --sparse=always` takes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 runs=${3:-5}
-bench="$build/bin/copy_bench"
-[ -x "$bench" ] || { echo "no $bench: build the copy_bench target first" >&2; exit 2; }
-work=$(mktemp -d "${2:-/var/tmp}/fh-copy-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-# Runs a command, then sync; prints the seconds both took.
-timed() {
-  local start end
-  sync
-  start=$(now)
-  "$@" >/dev/null
-  sync
-  end=$(now)
-  calc "$end - $start"
-}
-# "median min max" of the numbers given.
-stats() {
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.6f %.6f %.6f", m, v[1], v[NR] }'
-}
-median() { stats "$@" | cut -d' ' -f1; }
-spread() { stats "$@" | awk '{ printf "%.2f s [%.2f-%.2f]", $1, $2, $3 }'; }
+. "$here/bench/timed-runs.sh"
+bench_setup copy_bench "$build" "${2:-/var/tmp}" "$runs"
+timed() { synced "$@"; }
 blocks() { stat -c %b "$1"; }
 
 echo "Data in $work ($(df -T "$work" | awk 'NR==2 {print $2}')), $runs runs of each side, in turns"
@@ -54,17 +34,7 @@ mkdir -p "$work/big" "$work/out"
 head -c $((2 * 1024 * 1024 * 1024)) /dev/urandom > "$work/big/big.bin"
 
 # 20,000 small files (1 to 16 KiB) in 100 folders.
-python3 - "$work/small" <<'EOF'
-import os, random, sys
-root = sys.argv[1]
-random.seed(1)
-for d in range(100):
-    folder = os.path.join(root, "tree", "d%03d" % d)
-    os.makedirs(folder)
-    for f in range(200):
-        with open(os.path.join(folder, "f%03d.dat" % f), "wb") as out:
-            out.write(os.urandom(random.randint(1024, 16384)))
-EOF
+python3 "$here/bench/make_small_tree.py" "$work/small"
 
 # A 1 GiB sparse file: 64 extents of 256 KiB data, holes between and after.
 mkdir -p "$work/sparse"
@@ -110,20 +80,17 @@ for round in $(seq 1 "$runs"); do
 done
 
 mib=2048
-big_cp_m=$(median "${big_cp[@]}"); big_ours_m=$(median "${big_ours[@]}")
-small_cp_m=$(median "${small_cp[@]}"); small_ours_m=$(median "${small_ours[@]}")
-rm_m=$(median "${rm_times[@]}"); del_m=$(median "${del_ours[@]}")
-sparse_cp_m=$(median "${sparse_cp[@]}"); sparse_ours_m=$(median "${sparse_ours[@]}")
-printf '2 GiB file:      cp -a %s (%4.0f MiB/s)   engine %s (%4.0f MiB/s)   throughput ratio %.2fx (target >= 0.90)\n' \
-  "$(spread "${big_cp[@]}")" "$(calc "$mib / $big_cp_m")" "$(spread "${big_ours[@]}")" "$(calc "$mib / $big_ours_m")" \
-  "$(calc "$big_cp_m / $big_ours_m")"
-printf '20,000 files:    cp -a %s   engine %s   time ratio %.2fx (target <= 1.50)\n' \
-  "$(spread "${small_cp[@]}")" "$(spread "${small_ours[@]}")" "$(calc "$small_ours_m / $small_cp_m")"
-printf 'delete 20,000:   rm -rf %s   engine %s   time ratio %.2fx (target <= 1.50)\n' \
-  "$(spread "${rm_times[@]}")" "$(spread "${del_ours[@]}")" "$(calc "$del_m / $rm_m")"
-printf '1 GiB sparse:    cp -a --sparse=always %s, %d blocks   engine %s, %d blocks   time ratio %.2fx (blocks of 512 B; its 16 MiB of data take 32768)\n' \
-  "$(spread "${sparse_cp[@]}")" "$sparse_cp_blocks" "$(spread "${sparse_ours[@]}")" "$sparse_ours_blocks" \
-  "$(calc "$sparse_ours_m / $sparse_cp_m")"
+throughput() { calc "$mib / $(median "$@")"; }
+printf '2 GiB file:      cp -a %s (%4.0f MiB/s)   engine %s (%4.0f MiB/s)   time ratio %s (target <= 1.11, 0.90x the throughput)\n' \
+  "$(spread 1 ' s' "${big_cp[@]}")" "$(throughput "${big_cp[@]}")" "$(spread 1 ' s' "${big_ours[@]}")" \
+  "$(throughput "${big_ours[@]}")" "$(pair_ratios big_ours big_cp)"
+printf '20,000 files:    cp -a %s   engine %s   time ratio %s (target <= 1.50)\n' \
+  "$(spread 1 ' s' "${small_cp[@]}")" "$(spread 1 ' s' "${small_ours[@]}")" "$(pair_ratios small_ours small_cp)"
+printf 'delete 20,000:   rm -rf %s   engine %s   time ratio %s (target <= 1.50)\n' \
+  "$(spread 1 ' s' "${rm_times[@]}")" "$(spread 1 ' s' "${del_ours[@]}")" "$(pair_ratios del_ours rm_times)"
+printf '1 GiB sparse:    cp -a --sparse=always %s, %d blocks   engine %s, %d blocks   time ratio %s (blocks of 512 B; its 16 MiB of data take 32768)\n' \
+  "$(spread 1 ' s' "${sparse_cp[@]}")" "$sparse_cp_blocks" "$(spread 1 ' s' "${sparse_ours[@]}")" "$sparse_ours_blocks" \
+  "$(pair_ratios sparse_ours sparse_cp)"
 
 # A same-volume move of a 10,000-file tree: one rename, the folder keeps its inode.
 mkdir -p "$work/moved"

@@ -1,11 +1,12 @@
 // How long a file view takes to show a large folder: the names read on the
 // loader thread, then one status query per entry and the rows built on the
-// main thread, as the user waits for them.
+// main thread, as the user waits for them. In-process figures for profiling
+// the load; the comparison with ls -l, both as whole processes, is
+// folder_scale.py's.
 //
-// The folder is FH_BENCH_FOLDER when set (folder_load_vs_ls.sh gives the same
-// folder to ls -l), else a temporary folder of FH_BENCH_ENTRIES entries
-// (100,000 by default) made here: mostly files of assorted kinds, some
-// folders and some symbolic links.
+// The folder is FH_BENCH_FOLDER when set, else a temporary folder of
+// FH_BENCH_ENTRIES entries (100,000 by default) made here: mostly files of
+// assorted kinds, some folders and some symbolic links.
 #include "model/FileData.h"
 #include "model/Settings.h"
 #include "panes/FileListSort.h"

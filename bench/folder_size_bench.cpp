@@ -1,12 +1,15 @@
 // Measuring a folder's size (calcDirectorySize) on the tree in
-// FH_BENCH_FOLDER; folder_size_vs_du.sh makes a tree of 200 folders of 100
-// files each and runs `du -s` on it in the same run.
+// FH_BENCH_FOLDER; or, as `folder_size_bench once FOLDER`, one measurement
+// in a process of its own, its totals printed ("files folders bytes"), which
+// folder_size_vs_du.sh times in turns with `du -s` on the same tree.
 #include "panes/DirectorySize.h"
 
 #include <QFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,4 +30,18 @@ BENCHMARK(BM_CalcDirectorySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "once") == 0) {
+        DirectoryTotals totals;
+        if (!calcDirectorySize(QByteArray(argv[2]), totals, {}))
+            return 1;
+        std::printf("%llu %llu %llu\n", (unsigned long long)totals.files, (unsigned long long)totals.folders,
+                    (unsigned long long)totals.bytes);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

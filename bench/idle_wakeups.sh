@@ -21,26 +21,15 @@ build=${1:-$here/build}
 seconds=${2:-60}
 program="$build/bin/fernhollow"
 [ -x "$program" ] || { echo "no $program: build the fernhollow target first" >&2; exit 2; }
-for tool in Xvfb dbus-daemon xdotool openbox python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 2; }
-done
+command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/setup installs it)" >&2; exit 2; }
+. "$here/bench/desktop.sh"
 
 work=$(mktemp -d /tmp/fh-idle-bench-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  [ -n "${DBUS_PID:-}" ] && kill "$DBUS_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME/Fernhollow" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+app=
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_desktop; rm -rf "$work"' EXIT
+start_desktop "$work"
+fresh_home "$work/home"
+mkdir -p "$XDG_STATE_HOME/Fernhollow"
 # No recommendation panel: the figures are of the main window alone.
 python3 - "$here/tests/ui" "$XDG_STATE_HOME/Fernhollow/fernhollow.settings" <<'PY'
 import sys
@@ -49,20 +38,8 @@ import fhui
 fhui.archive(sys.argv[2], "fernhollow.settings", {"_skipCheckAndShowAdPanel": True})
 PY
 
-# A display of our own: Xvfb picks a free number and writes it to the pipe.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 number <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number"
-read -r DBUS_SESSION_BUS_ADDRESS DBUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
-export DBUS_SESSION_BUS_ADDRESS
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-
 "$program" >"$work/program.log" 2>&1 &
 app=$!
-pids+=($app)
 window=$(timeout 60 xdotool search --sync --name '^Fernhollow Vorn' | head -n1)
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
 # Let launching, the first folder loads and the first ticks pass.

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # The search walk against find and grep on the same tree, in turns:
 # 200 folders of 100 random files and 10 text files each (2,000 text files,
-# 100 of them holding "fernquartz"). Each pair is run N times (default 7)
-# alternating engine and tool after a warm-up; prints the medians with min
-# and max and the ratio of the medians. Then the peak memory of a content
-# search through one 2 GiB file.
+# 100 of them holding "fernquartz"). Each pair is run N times (default 7, at
+# least 5) alternating engine and tool after a warm-up, both as whole
+# processes; prints the medians with min and max and the median of the ratios
+# of each round. Then the peak memory of a content search through one 2 GiB
+# file.
 #
 #   bench/search_vs_find_grep.sh [BUILD_DIR] [RUNS] [WORK_DIR]
 #
 # BUILD_DIR holds bin/search_walk_bench and bin/search_window_bench (build
 # them in Release); the second gives the window figures (a 10 ms heartbeat
-# during searches, the end of the worker after Clear or close). The engine is
-# timed inside its process (no start-up), the tools as whole processes.
+# during searches, the end of the worker after Clear or close).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 runs=${2:-7}
+[ "$runs" -ge 5 ] || { echo "use at least 5 runs" >&2; exit 2; }
+. "$here/bench/timed-runs.sh"
 bench="$build/bin/search_walk_bench"
 [ -x "$bench" ] || { echo "no $bench: build the search_walk_bench target first" >&2; exit 2; }
 work=$(mktemp -d "${3:-/var/tmp}/fh-search-bench-XXXXXX")
@@ -47,9 +49,7 @@ for f in range(200):
 PY
 tree="$work/tree"
 
-# Median, min and max of a list of seconds.
-stats() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { printf "%.1f ms (%.1f-%.1f)", a[int((NR + 1) / 2)] * 1000, a[1] * 1000, a[NR] * 1000 }'; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# Seconds of one whole process, its output thrown away.
 tool_seconds() { python3 -c 'import subprocess, sys, time
 t = time.perf_counter(); subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=False); print("%.6f" % (time.perf_counter() - t))' "$@"; }
 
@@ -60,16 +60,15 @@ compare() {
   count=$("$bench" "$mode" "$tree" "$arg" | awk '{ print $2 }')
   expected=$("$@" | wc -l)
   for (( i = 0; i < runs; i++ )); do
-    engine+=("$("$bench" "$mode" "$tree" "$arg" | awk '{ print $1 }')")
+    engine+=("$(tool_seconds "$bench" "$mode" "$tree" "$arg")")
     tool+=("$(LC_ALL=C tool_seconds "$@")")
   done
-  local me te
-  me=$(median "${engine[@]}"); te=$(median "${tool[@]}")
-  printf '%-22s engine %s  tool %s  ratio %.2f  results %s/%s\n' "$label" \
-    "$(stats "${engine[@]}")" "$(stats "${tool[@]}")" "$(awk "BEGIN { print $me / $te }")" "$count" "$expected"
+  printf '%-22s engine %s  tool %s  ratio %s  results %s/%s\n' "$label" \
+    "$(spread 1000 ' ms' "${engine[@]}")" "$(spread 1000 ' ms' "${tool[@]}")" "$(pair_ratios engine tool)" \
+    "$count" "$expected"
 }
 
-echo "tree: $(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1); $runs runs each, medians (min-max)"
+echo "tree: $(find "$tree" -type f | wc -l) files, $(du -sh "$tree" | cut -f1); $runs rounds in turns, median [min-max]"
 compare 'name "*.txt"' name '*.txt' find "$tree" -name '*.txt'
 compare 'content (case)' content fernquartz grep -r -l -F fernquartz "$tree"
 compare 'content (no case)' content-i fernquartz env LC_ALL=C grep -r -l -i -F fernquartz "$tree"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times unpacking an archive of 20,000 entries in the console window against unzip with its
-# output thrown away, in one run, and prints medians and the ratio.
+# output thrown away, in one run, both as whole processes, and prints medians with the fastest
+# and slowest run and the ratios of each round.
 #
 #   bench/unzip_vs_console.sh [BUILD_DIR] [WORK_DIR] [RUNS]
 #
@@ -30,14 +31,12 @@ for round in $(seq "$runs"); do
   plain+=("$(calc "$end - $start")")
   [ "$(find "$work/out" -type f | wc -l)" = 20000 ] || { echo "unzip left files out" >&2; exit 1; }
   rm -rf "$work/out"; sync
-  read -r seconds characters status < <("$bench" "$work/many.zip" "$work/out" 2>/dev/null)
+  start=$(now); read -r _ characters status < <("$bench" "$work/many.zip" "$work/out" 2>/dev/null); end=$(now)
   [ "$status" = 0 ] || { echo "the console's unzip ended with $status" >&2; exit 1; }
   [ "$(find "$work/out" -type f | wc -l)" = 20000 ] || { echo "the console left files out" >&2; exit 1; }
-  console+=("$seconds")
+  console+=("$(calc "$end - $start")")
 done
-plain_median=$(median "${plain[@]}")
-console_median=$(median "${console[@]}")
-echo "unpacking 20,000 entries, $runs runs each, medians:"
-printf '  unzip >/dev/null  %7.3f s\n' "$plain_median"
-printf '  in the console    %7.3f s   %.2fx (target <= 1.30), %d characters of output shown\n' \
-  "$console_median" "$(calc "$console_median / $plain_median")" "$characters"
+echo "unpacking 20,000 entries, $runs rounds in turns, whole processes, median [fastest-slowest]:"
+printf '  unzip >/dev/null  %s\n' "$(spread 1 ' s' "${plain[@]}")"
+printf '  in the console    %s   %s (target <= 1.30), %d characters of output shown\n' \
+  "$(spread 1 ' s' "${console[@]}")" "$(pair_ratios console plain)" "$characters"

@@ -166,8 +166,13 @@ void applyLinkMetadata(const Folder& folder, const QByteArray& name, const FileI
 void applyMetadata(int sourceFd, int targetFd, const FileInfo& source, const QByteArray& targetPath)
 {
     // The owner first: a change of owner clears setuid, setgid and file
-    // capabilities, which come back below where they may.
-    const bool ownerKept = fileOps().setOwner(targetFd, source.userId, source.groupId) == 0;
+    // capabilities, which come back below where they may. A copy made with
+    // the source's owner and group already (a user copying their own files)
+    // needs no change, which costs the file system far more than the look.
+    FileInfo made;
+    const bool ownedAlready = fileOps().openFileStatus(targetFd, made) == 0 && made.userId == source.userId
+                              && made.groupId == source.groupId;
+    const bool ownerKept = ownedAlready || fileOps().setOwner(targetFd, source.userId, source.groupId) == 0;
     if (!ownerKept)
         fileOps().setGroup(targetFd, source.groupId);
     fileOps().copyExtendedAttributes(sourceFd, targetFd);
@@ -175,7 +180,11 @@ void applyMetadata(int sourceFd, int targetFd, const FileInfo& source, const QBy
     quint32 mode = source.mode & 07777;
     if (!ownerKept)
         mode &= ~quint32(S_ISUID | S_ISGID);
-    if (fileOps().setMode(targetFd, mode) != 0)
+    // A copy made with its permissions already (and no attribute since that
+    // changed them) needs no change of mode.
+    FileInfo now;
+    const bool modeAlready = fileOps().openFileStatus(targetFd, now) == 0 && (now.mode & 07777) == mode;
+    if (!modeAlready && fileOps().setMode(targetFd, mode) != 0)
         printFailureLine("could not keep the mode", targetPath); // a file system without modes (FAT)
     fileOps().setTimes(targetFd, source.accessTime, source.modifyTime);
 }
@@ -215,7 +224,8 @@ int copyFileAt(CopyContext& context, const TransferRequest& request, const std::
     // under a temporary name, which then takes the old item's place.
     QByteArray temporary;
     int target = -1;
-    const bool unnamed = !existing && unnamedFilesWork() && fileOps().createUnnamedFileAt(into, target) == 0;
+    const bool unnamed = !existing && unnamedFilesWork()
+                         && fileOps().createUnnamedFileAt(into, target, opened.mode & 0777) == 0;
     if (!unnamed && createTemporaryFile(into, temporary, target) != 0) {
         printPair("copyfile error(3)", sourcePath, targetPath);
         fileOps().close(source);

@@ -22,14 +22,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
 using pathtext::lastComponent;
 
 constexpr int kFileBarMaximum = 500;
+constexpr qint64 kProgressFrameMs = 16;
 
 std::function<double()>& speedClockSeam()
 {
@@ -73,18 +77,9 @@ public:
     {
         panel_.callOnMainThread([panel = &panel_] { panel->prepareCopy(); }, MainThreadCall::Wait);
     }
-    void updateTitle(const QString& text) override
-    {
-        panel_.callOnMainThread([panel = &panel_, text] { panel->updateTitle(text); }, MainThreadCall::NoWait);
-    }
-    void updateTotal() override
-    {
-        panel_.callOnMainThread([panel = &panel_] { panel->updateTotal(); }, MainThreadCall::NoWait);
-    }
-    void updateFile(int value) override
-    {
-        panel_.callOnMainThread([panel = &panel_, value] { panel->updateFile(value); }, MainThreadCall::NoWait);
-    }
+    void updateTitle(const QString& text) override { panel_.postTitle(text); }
+    void updateTotal() override { panel_.postTotal(); }
+    void updateFile(int value) override { panel_.postFile(value); }
 
     qint64 askConflict(const QString&, const QString& sourcePath, ConflictKind kind) override
     {
@@ -305,6 +300,61 @@ void CopyProgPanel::updateFile(int value)
 {
     progFile->setDoubleValue(static_cast<double>(value));
     updateTotal();
+}
+
+void CopyProgPanel::postTitle(const QString& text)
+{
+    QMutexLocker lock(&postedLock_);
+    posted_.title = text;
+    queuePostedLocked();
+}
+
+void CopyProgPanel::postFile(int value)
+{
+    QMutexLocker lock(&postedLock_);
+    posted_.file = value;
+    queuePostedLocked();
+}
+
+void CopyProgPanel::postTotal()
+{
+    QMutexLocker lock(&postedLock_);
+    posted_.total = true;
+    queuePostedLocked();
+}
+
+void CopyProgPanel::queuePostedLocked()
+{
+    // The queued call holds the panel, which outlives its worker and so
+    // every call the worker posted. The window shows progress at most about
+    // sixty times a second: a screen shows no more.
+    if (std::exchange(posted_.queued, true))
+        return;
+    callOnMainThread(
+        [this] {
+            const qint64 wait = kProgressFrameMs - (postedShown_.isValid() ? postedShown_.elapsed() : kProgressFrameMs);
+            if (wait > 0)
+                QTimer::singleShot(int(wait), this, [this] { showPostedProgress(); });
+            else
+                showPostedProgress();
+        },
+        MainThreadCall::NoWait);
+}
+
+void CopyProgPanel::showPostedProgress()
+{
+    postedShown_.start();
+    PostedProgress progress;
+    {
+        QMutexLocker lock(&postedLock_);
+        progress = std::exchange(posted_, PostedProgress());
+    }
+    if (progress.title)
+        updateTitle(*progress.title);
+    if (progress.file)
+        updateFile(*progress.file); // the whole-job bar with it
+    else if (progress.total)
+        updateTotal();
 }
 
 qint64 CopyProgPanel::askConflict(const QString& sourcePath, ConflictKind kind)

@@ -14,8 +14,11 @@
 // and deletes itself once its worker has ended.
 #include "jobs/ActionPanel.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class ActionProgress;
 class ConflictPanelDelegate;
@@ -46,6 +49,14 @@ public:
     void updateTotal();
     // The file bar's value (0 to 500), then updateTotal.
     void updateFile(int value);
+    // Any thread: the worker's progress, shown by the main thread as the
+    // three calls above would show it. A small file sends a title and two
+    // file values; calls that arrive before the main thread has shown the
+    // last ones fold into theirs, so the window shows the newest of each and
+    // a job of many small files does not flood the main thread.
+    void postTitle(const QString& text);
+    void postFile(int value);
+    void postTotal();
 
     // The worker is paused: asks about sourcePath's existing target; kind
     // says when that is a folder met by a file or the reverse.
@@ -108,6 +119,9 @@ private:
     // answered and resumed the job, or the job was cancelled.
     qint64 askConflict(const QString& sourcePath, ConflictKind kind);
     void answerConflict(qint64 answer, bool forAll);
+    // Shows what the posts left, on the main thread.
+    void showPostedProgress();
+    void queuePostedLocked();
     void buildOptionSheet();
     QString titleText() const;
 
@@ -115,6 +129,16 @@ private:
     QWidget* mainWindow_;
     QPushButton* optionButton_ = nullptr;
     std::atomic<qint64> retOptConflict_{0};
+
+    struct PostedProgress {
+        std::optional<QString> title;
+        std::optional<int> file;
+        bool total = false;
+        bool queued = false; // a call to showPostedProgress is on its way
+    };
+    QMutex postedLock_;
+    PostedProgress posted_;
+    QElapsedTimer postedShown_; // main thread
 };
 
 // Test seam: the clock of the speed texts, in seconds since the epoch (the

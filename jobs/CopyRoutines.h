@@ -156,7 +156,10 @@ struct TransferRequest {
     QByteArray targetName;
     TransferKind kind = TransferKind::Copy;
     bool masksApply = true;    // the masks decide whether it goes at all
-    bool clashApplies = true;  // an existing target is settled by the clash rule
+    // The target folder is one this walk made empty and fills alone: nothing
+    // can be in the way, so nothing is looked up there first (a name taken
+    // meanwhile all the same is never replaced: the copy fails).
+    bool intoNewFolder = false;
 };
 
 // What the clash rule makes of an item already at the target (existing):

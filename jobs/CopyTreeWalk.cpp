@@ -60,8 +60,10 @@ std::optional<FileInfo> existingAt(const Folder& folder, const QByteArray& name)
     return info;
 }
 
+enum class TargetFolder { Existing, New };
+
 int walkEntries(WalkState& state, const Folder& source, const FileInfo& sourceInfo, const Folder& target,
-                TransferKind kind, bool masksApply)
+                TransferKind kind, bool masksApply, TargetFolder targetFolder)
 {
     CopyContext& context = state.context;
     CopyCounters& counters = context.counters();
@@ -88,7 +90,8 @@ int walkEntries(WalkState& state, const Folder& source, const FileInfo& sourceIn
             outcome.result = CopyResultFailed;
         } else {
             fileOps().beforeEntry(source, name);
-            const TransferRequest request{source, name, info, target, name, kind, masksApply};
+            const TransferRequest request{source, name, info, target, name, kind, masksApply,
+                                          targetFolder == TargetFolder::New};
             outcome = transfer(state, request);
         }
         if (outcome.passedOver)
@@ -155,7 +158,8 @@ int walkIntoExisting(WalkState& state, const TransferRequest& request, const Fil
         return CopyResultFailed;
     if (state.context.firstWriteInto(existing))
         removeStaleTemporaries(target);
-    const int result = walkEntries(state, source, request.source, target, request.kind, masksApply);
+    const int result =
+        walkEntries(state, source, request.source, target, request.kind, masksApply, TargetFolder::Existing);
     if (result == CopyResultDone)
         applyMetadata(source.fd(), target.fd(), request.source, target.path());
     return result;
@@ -209,7 +213,7 @@ int buildFolder(WalkState& state, const TransferRequest& request, const std::opt
         kind = TransferKind::Move;
     const qsizetype mark = state.deferred ? state.deferred->entries.size() : 0;
 
-    int result = walkEntries(state, source, request.source, made, kind, masksApply);
+    int result = walkEntries(state, source, request.source, made, kind, masksApply, TargetFolder::New);
     // Its final mode and times also after a failed entry or a cancel.
     applyMetadata(source.fd(), made.fd(), request.source, made.path());
     if (replacing) {
@@ -270,7 +274,8 @@ EntryOutcome transfer(WalkState& state, const TransferRequest& request)
         outcome.result = CopyResultSkipped;
         return outcome;
     }
-    std::optional<FileInfo> existing = existingAt(request.targetParent, request.targetName);
+    std::optional<FileInfo> existing =
+        request.intoNewFolder ? std::nullopt : existingAt(request.targetParent, request.targetName);
     const bool merge = existing && isFolder && !isPackage && existing->isDirectory();
     if (existing && !merge) {
         if (const std::optional<EntryOutcome> ended = settleExistingTarget(

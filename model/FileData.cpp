@@ -123,6 +123,20 @@ FileData::FileData(const QString& dir, const QString& name, const QString& ext, 
 {
 }
 
+FileData::FileData(const QString& dir, const QString& name, const QString& ext, quint64 size, Seconds times,
+                   quint64 attr, qint64 type, const QImage& icon)
+    : dir_(dir)
+    , name_(name)
+    , ext_(normalizedExtension(ext))
+    , size_(size)
+    , date_(times.date)
+    , dateAdded_(times.birth.value_or(times.date))
+    , attr_(attr)
+    , type_(type)
+    , icon_(icon)
+{
+}
+
 FileData::FileData(const FileData& other)
     : dir_(other.dir_)
     , name_(other.name_)
@@ -360,9 +374,14 @@ bool FileData::isAddedRecetly() const
 
 bool FileData::isAddedRecetly(const QDateTime& now) const
 {
-    if (dateAdded_ == kNoDate || !now.isValid())
+    return now.isValid() && isAddedRecetly(now.toSecsSinceEpoch());
+}
+
+bool FileData::isAddedRecetly(qint64 nowSeconds) const
+{
+    if (dateAdded_ == kNoDate)
         return false;
-    const qint64 age = now.toSecsSinceEpoch() - dateAdded_;
+    const qint64 age = nowSeconds - dateAdded_;
     return age > 0 && age < 3600;
 }
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <variant>
 
 enum FileDataType : qint64 {
@@ -52,6 +53,14 @@ public:
     FileData(const QString& dir, const QString& name, const QString& ext, quint64 size,
              const QDateTime& date, quint64 attr, qint64 type, const QImage& icon,
              AddedDate added);
+    // The same with the times as whole seconds of Unix time, as a status
+    // query gives them (kNoDate: none; no birth time: DateAdded takes Date).
+    struct Seconds {
+        qint64 date = kNoDate;
+        std::optional<qint64> birth;
+    };
+    FileData(const QString& dir, const QString& name, const QString& ext, quint64 size, Seconds times,
+             quint64 attr, qint64 type, const QImage& icon);
     // Copies every field but version (0 again) and imageTemp (none).
     FileData(const FileData& other);
     FileData& operator=(const FileData&) = delete;
@@ -106,6 +115,7 @@ public:
     bool getPermission(int who, int method) const;
     bool isAddedRecetly() const;
     bool isAddedRecetly(const QDateTime& now) const;
+    bool isAddedRecetly(qint64 nowSeconds) const;
     bool isUpDirectory() const { return type_ == FileDataTypeUpDirectory; }
     bool isDirectory() const { return type_ < FileDataTypeFile; }
     bool isDrive() const { return type_ == FileDataTypeVolume; }

@@ -2,82 +2,80 @@
 
 #include "util/TextHelpers.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace filelist {
 
 namespace {
 
-// What one comparison reads of a row, taken before the sort starts. The
-// texts are shared copies: reading them through the key, not through the
-// record, saves a cache miss per comparison on a large folder.
-struct SortKey {
-    size_t index;
-    qint64 group;
-    bool recent;
-    quint64 size;
-    qint64 date;
-    QString name;
-    QString ext;
-    QString kind;
+// One row as the sort sees it: everything a comparison reads, taken from
+// the record once before the sort starts, in 24 bytes. Names compare through
+// their byte keys (appendNumericSortKey) in one shared buffer; extensions
+// and kinds, of which a folder has few distinct ones, through their rank
+// among the distinct texts.
+struct SortEntry {
+    quint32 row;
+    quint32 lead;     // the group, then recent before the rest
+    quint64 value;    // the column's own key; 0 for Name
+    quint32 nameAt;   // the name's key in the shared buffer
+    quint32 nameSize;
 };
 
-inline int compareNames(const QString& a, const QString& b)
-{
-    return compareNumericIgnoringCase(a, b);
-}
-
-// The two leading keys of every order; neither is reversed by a descending
-// sort.
-inline int compareLeading(const SortKey& a, const SortKey& b)
-{
-    if (a.group != b.group)
-        return a.group < b.group ? -1 : 1;
-    if (a.recent != b.recent)
-        return a.recent ? -1 : 1;
-    return 0;
-}
-
-template <class T>
-inline int compareValues(const T& a, const T& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int compareKeys(const SortKey& a, const SortKey& b, int column, bool ascending)
-{
-    if (const int lead = compareLeading(a, b))
-        return lead;
-    const int direction = ascending ? 1 : -1;
-    int own = 0;
-    switch (column) {
-    case NameColumn:
-        return direction * compareNames(a.name, b.name);
-    case ExtColumn: {
-        const bool has = !a.ext.isEmpty();
-        const bool otherHas = !b.ext.isEmpty();
-        if (has != otherHas)
-            return (has ? 1 : -1) * direction;
-        if (has)
-            own = direction * compareNames(a.ext, b.ext);
-        break;
+// Ranks of texts by compareNumericIgnoringCase, equal texts equal ranks,
+// counting from 1.
+class TextRanks {
+public:
+    quint64 idOf(const QString& text)
+    {
+        const auto found = index_.constFind(text);
+        if (found != index_.constEnd())
+            return *found;
+        const int id = int(texts_.size());
+        index_.insert(text, quint64(id));
+        texts_.push_back(text);
+        return quint64(id);
     }
-    case SizeColumn:
-        own = direction * compareValues(a.size, b.size);
-        break;
-    case DateColumn:
-        own = direction * compareValues(a.date, b.date);
-        break;
-    case KindColumn:
-        own = direction * compareNames(a.kind, b.kind);
-        break;
-    default:
-        break;
+
+    // The same for texts that many rows share (kinds come from one cache):
+    // found by where their characters are before their contents are hashed.
+    quint64 idOfShared(const QString& text)
+    {
+        const auto found = byData_.constFind(text.constData());
+        if (found != byData_.constEnd())
+            return *found;
+        const quint64 id = idOf(text);
+        byData_.insert(text.constData(), id);
+        return id;
     }
-    if (own)
-        return own;
-    return compareNames(a.name, b.name);
-}
+
+    // The rank of each id handed out.
+    std::vector<quint64> finish() const
+    {
+        std::vector<int> order(texts_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return compareNumericIgnoringCase(texts_[size_t(a)], texts_[size_t(b)]) < 0;
+        });
+        std::vector<quint64> rank(texts_.size());
+        quint64 current = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || compareNumericIgnoringCase(texts_[size_t(order[i - 1])], texts_[size_t(order[i])]) != 0)
+                ++current;
+            rank[size_t(order[i])] = current;
+        }
+        return rank;
+    }
+
+private:
+    QHash<QString, quint64> index_;
+    QHash<const QChar*, quint64> byData_;
+    std::vector<QString> texts_;
+};
 
 } // namespace
 
@@ -120,27 +118,81 @@ void sortRows(FileRows& rows, int column, bool ascending, const SortContext& con
 {
     if (!isSortColumn(column) || rows.size() < 2)
         return;
-    std::vector<SortKey> keys;
-    keys.reserve(rows.size());
+    std::vector<SortEntry> entries;
+    entries.reserve(rows.size());
+    std::string names;
+    names.reserve(rows.size() * 32);
+    TextRanks ranks;
+    const bool byAdded = context.justAddedFirst && context.now.isValid();
+    const qint64 now = byAdded ? context.now.toSecsSinceEpoch() : 0;
+    // The records lie all over the heap in an order the last sort chose:
+    // each is fetched a few rows ahead, and its name a few rows after that,
+    // so the reads below wait on memory far less.
+    constexpr size_t kRecordAhead = 16, kNameAhead = 8;
     for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kRecordAhead < rows.size())
+            __builtin_prefetch(rows[i + kRecordAhead].get());
+        if (i + kNameAhead < rows.size()) {
+            __builtin_prefetch(rows[i + kNameAhead]->Name().constData());
+            if (column == ExtColumn)
+                __builtin_prefetch(rows[i + kNameAhead]->Ext().constData());
+        }
         const FileData& row = *rows[i];
-        SortKey key{i,
-                    row.Package() ? qint64(FileDataTypeFile) : row.Type(),
-                    context.justAddedFirst && row.isAddedRecetly(context.now),
-                    row.Size(),
-                    row.dateSeconds(),
-                    row.Name(),
-                    column == ExtColumn ? row.Ext() : QString(),
-                    column == KindColumn ? row.Kind() : QString()};
-        keys.push_back(std::move(key));
+        const qint64 group = row.Package() ? qint64(FileDataTypeFile) : row.Type();
+        const bool recent = byAdded && row.isAddedRecetly(now);
+        SortEntry entry{quint32(i), quint32(group * 2 + (recent ? 0 : 1)), 0, quint32(names.size()), 0};
+        appendNumericSortKey(names, row.Name());
+        entry.nameSize = quint32(names.size() - entry.nameAt);
+        switch (column) {
+        case ExtColumn:
+            // Without an extension first (0), then by the extension's rank.
+            entry.value = row.Ext().isEmpty() ? 0 : ranks.idOf(row.Ext()) + 1;
+            break;
+        case SizeColumn:
+            entry.value = row.Size();
+            break;
+        case DateColumn:
+            entry.value = quint64(row.dateSeconds()) ^ (quint64(1) << 63); // signed order as unsigned
+            break;
+        case KindColumn:
+            entry.value = ranks.idOfShared(row.Kind());
+            break;
+        default:
+            break;
+        }
+        entries.push_back(entry);
     }
-    std::stable_sort(keys.begin(), keys.end(), [column, ascending](const SortKey& a, const SortKey& b) {
-        return compareKeys(a, b, column, ascending) < 0;
+    if (column == ExtColumn || column == KindColumn) {
+        const std::vector<quint64> rank = ranks.finish();
+        for (SortEntry& entry : entries)
+            if (column == KindColumn || entry.value != 0)
+                entry.value = column == KindColumn ? rank[entry.value] : rank[entry.value - 1] + 1;
+    }
+
+    const char* const keys = names.data();
+    const auto compareNames = [keys](const SortEntry& a, const SortEntry& b) {
+        const int c = std::memcmp(keys + a.nameAt, keys + b.nameAt, std::min(a.nameSize, b.nameSize));
+        if (c != 0)
+            return c;
+        return a.nameSize < b.nameSize ? -1 : (a.nameSize > b.nameSize ? 1 : 0);
+    };
+    // The two leading keys are never reversed; then the column's key in the
+    // chosen direction; ties by name ascending (Name itself has none).
+    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        if (a.lead != b.lead)
+            return a.lead < b.lead;
+        if (column == NameColumn) {
+            const int c = compareNames(a, b);
+            return ascending ? c < 0 : c > 0;
+        }
+        if (a.value != b.value)
+            return ascending ? a.value < b.value : a.value > b.value;
+        return compareNames(a, b) < 0;
     });
     FileRows sorted;
     sorted.reserve(rows.size());
-    for (const SortKey& key : keys)
-        sorted.push_back(std::move(rows[key.index]));
+    for (const SortEntry& entry : entries)
+        sorted.push_back(std::move(rows[entry.row]));
     rows.swap(sorted);
 }
 

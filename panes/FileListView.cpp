@@ -24,8 +24,8 @@ namespace {
 const QString kAutosaveName = QStringLiteral("FileListViewSave");
 constexpr int kDefaultWidths[filelist::ColumnCount] = {26, 240, 50, 80, 120, 140};
 constexpr int kMinColumnWidth = 16;
-// A resize settles this long before the columns are fitted, so dragging a
-// window edge does not refit at every step.
+// A resize of a list already shown settles this long before the columns are
+// fitted, so dragging a window edge does not refit at every step.
 constexpr int kFitDelayMs = 200;
 // Column drags and resizes reach the file once they have settled.
 constexpr int kSaveDelayMs = 500;
@@ -97,6 +97,7 @@ FileListView::FileListView(FileListModel* model, QItemSelectionModel* selection,
     for (int column = 0; column < filelist::ColumnCount; ++column)
         header->resizeSection(column, kDefaultWidths[column]);
     header->setSectionResizeMode(filelist::IconColumn, QHeaderView::Fixed);
+    firstFit_ = !savedColumnLayout();
     restoreColumnLayout();
 
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
@@ -417,24 +418,43 @@ void FileListView::resizeEvent(QResizeEvent* event)
     QTableView::resizeEvent(event);
     // Only a resize of a list already shown: the first layout keeps the
     // saved widths.
-    if (isVisible() && event->oldSize().width() > 0 && event->oldSize().width() != event->size().width())
+    if (isVisible() && event->oldSize().width() > 0 && event->oldSize().width() != event->size().width()) {
+        firstFit_ = false;
         fitTimer_->start();
+    }
 }
 
 void FileListView::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
     // Without a layout the user saved, the built-in widths would overrun a
-    // narrow pane and open with a horizontal scroll bar: fit them once.
+    // narrow pane and open with a horizontal scroll bar: fit them once, now
+    // that the list has its size, so its first paint has them.
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (!savedColumnLayout())
-            fitTimer_->start();
+        if (firstFit_)
+            sizeToFit();
     }
+}
+
+bool FileListView::viewportEvent(QEvent* event)
+{
+    // The scroll bars come and go after the rows are counted, in a later
+    // turn of the event loop: the first fit follows the visible width until
+    // something else sets the columns.
+    if (event->type() == QEvent::Resize && firstFit_ && shownOnce_) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width()) {
+            firstFit_ = false;
+            sizeToFit();
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void FileListView::sizeToFit()
 {
+    fitting_ = true;
     QHeaderView* header = horizontalHeader();
     int difference = viewport()->width() - header->length();
     QList<int> resizable;
@@ -459,6 +479,7 @@ void FileListView::sizeToFit()
         }
         resizable = next;
     }
+    fitting_ = false;
 }
 
 // --- Column layout ------------------------------------------------------------------
@@ -516,6 +537,9 @@ void FileListView::columnLayoutChanged()
 {
     if (applyingLayout_)
         return;
+    // The user's own widths or order are not fitted again.
+    if (!fitting_)
+        firstFit_ = false;
     sharedLayout() = currentColumnLayout();
     saveTimer_->start();
 }

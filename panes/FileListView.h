@@ -122,6 +122,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyboardSearch(const QString& search) override;
@@ -136,6 +137,11 @@ private:
     FileListHandler* handler_;
     QTimer* fitTimer_;
     bool shownOnce_ = false;
+    // No layout was saved when the list was made: it fits its columns when
+    // first shown, and once more should a scroll bar then narrow it, until
+    // the user or a resize of the list takes over.
+    bool firstFit_ = false;
+    bool fitting_ = false;
     QTimer* saveTimer_;
     bool applyingLayout_ = false;
     int sortColumn_ = -1;

@@ -251,6 +251,7 @@ void FileViewController::restoreMarks()
             if (names.remove(row->getFileName()))
                 row->setMarked(true);
         }
+        markTallyChanged();
     }
     saveMarks_.clear();
     saveMarksFolder_.clear();

@@ -231,6 +231,19 @@ public:
     // whether one of them is a folder, package, volume or link to a folder.
     int numberOfSelectedItems(bool* hasFolder);
 
+    // What the menus' and buttons' rules ask of the selection on every
+    // validation pass: how many items selectedItems gives, the first of
+    // them, and whether one is a folder in the sense of isDirectory. Kept
+    // from the running mark totals and the cursor, and worked out again only
+    // after the marks, the rows or the cursor changed, so a pass costs the
+    // same on a folder of any size.
+    struct SelectionSummary {
+        qsizetype count = 0;
+        std::shared_ptr<FileData> first;
+        bool anyFolder = false;
+    };
+    const SelectionSummary& selectionSummary();
+
     // A volume of the pane's volume pop-up: its tag in volumePathsByTag and
     // its title.
     struct PaneVolume {
@@ -447,6 +460,9 @@ protected:
     // the item's imageUID (full path "-%.f" of its own lstat seconds); the
     // package size cache under "%@;%.f" like the icons.
     virtual QImage iconForFile(const QString& fullPath);
+    // The same for a folder entry whose status the loader has (isFolder:
+    // a folder once links are followed), without asking the file system.
+    virtual QImage iconForEntry(const QString& fullPath, const QString& name, bool isFolder);
     virtual std::optional<QImage> cachedFileIcon(const QString& fullPath, qint64 dateSeconds);
     virtual std::optional<QImage> cachedFolderPreview(const QString& fullPath, qint64 lstatSeconds);
     virtual std::optional<quint64> cachedPackageSize(const QString& fullPath, qint64 dateSeconds);
@@ -477,8 +493,10 @@ private:
     static void loadFilesThread(LoadJob& job);
     // Runs the loader for path; the folder actually read (a symbolic link's
     // target) in path. NO when the load was cancelled.
-    bool readFolder(QString& path);
-    void buildRows(RowBuild& build);
+    // The names of the folder, read on the loader thread; null when the load
+    // was cancelled. path becomes the folder actually read.
+    std::shared_ptr<LoadJob> readFolder(QString& path);
+    void buildRows(RowBuild& build, const LoadJob& job);
     void followShownFolder(const QString& shownPath);
     void recordVisit(bool isReload);
     bool chooseDisplayMode(bool isReload, qint64 mediaCount, bool& decidedByPictures);
@@ -510,6 +528,7 @@ private:
     const filelist::MarkTally& markTally();
     void markTallyChanged();
     void refreshStatusLine();
+    void selectionChanged() { selectionSummaryValid_ = false; }
 
     mutable QMutex fieldLock_; // the string fields, read by workers
     std::array<bool, 6> arColSortType_{false, true, false, false, false, false};
@@ -552,6 +571,8 @@ private:
     filelist::MarkTally markTally_;
     bool markTallyValid_ = false;
     bool infoRecountQueued_ = false;
+    SelectionSummary selectionSummary_;
+    bool selectionSummaryValid_ = false;
     QString infoText_;
     int volumeLevel_ = 0;
 

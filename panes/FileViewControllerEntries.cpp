@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fileview {
@@ -19,15 +21,23 @@ constexpr int kIconSize = 22;
 
 std::optional<QString> readLinkText(const QByteArray& native, quint64 lstatSize)
 {
+    const std::optional<QByteArray> bytes = readLinkBytesAt(AT_FDCWD, native.constData(), lstatSize);
+    if (!bytes)
+        return std::nullopt;
+    return platform::fromNative(*bytes);
+}
+
+std::optional<QByteArray> readLinkBytesAt(int folderFd, const char* name, quint64 lstatSize)
+{
     size_t capacity = lstatSize > 0 ? size_t(lstatSize) + 1 : 256;
     for (int attempt = 0; attempt < 8; ++attempt) {
         QByteArray buffer(qsizetype(capacity), Qt::Uninitialized);
-        const ssize_t length = ::readlink(native.constData(), buffer.data(), capacity);
+        const ssize_t length = ::readlinkat(folderFd, name, buffer.data(), capacity);
         if (length < 0)
             return std::nullopt;
         if (size_t(length) < capacity) {
             buffer.truncate(length);
-            return platform::fromNative(buffer);
+            return buffer;
         }
         capacity *= 4;
     }
@@ -70,9 +80,32 @@ bool isPackageName(const QString& name)
 
 bool isMediaExtension(const QString& ext)
 {
-    if (ext.isEmpty())
+    // The image and movie lists and "pdf", compared ignoring ASCII case in
+    // a buffer on the stack; no entry is longer than four letters. Outside
+    // ASCII the lists' own test decides (a few letters lower to ASCII).
+    static const char* const kMedia[] = {
+        "jpg", "jpeg", "png", "gif", "tif", "tiff", "bmp", "ico", "icns", "cur", "xbm", "psd",  "ai",
+        "eps", "heic", "svg", "mov", "avi", "mp4",  "mkv", "wmv", "mpg", "m4v", "pdf",
+    };
+    constexpr qsizetype kLongest = 4;
+    const qsizetype n = ext.size();
+    if (n == 0)
         return false;
-    return isImageExtension(ext) || isMovieExtension(ext) || ext.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    for (const QChar c : ext)
+        if (c.unicode() >= 0x80)
+            return isImageExtension(ext) || isMovieExtension(ext)
+                || ext.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    if (n > kLongest)
+        return false;
+    char lower[kLongest + 1] = {};
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = ext.at(i).unicode();
+        lower[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    for (const char* entry : kMedia)
+        if (std::strcmp(lower, entry) == 0)
+            return true;
+    return false;
 }
 
 QImage fittedIcon(const QImage& picture)

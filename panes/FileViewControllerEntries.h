@@ -14,6 +14,8 @@ namespace fileview {
 // a buffer sized from its lstat size (grown for the file systems that report
 // 0); nothing when unreadable.
 std::optional<QString> readLinkText(const QByteArray& nativePath, quint64 lstatSize);
+// The same for a name inside an open folder (or an absolute path), as bytes.
+std::optional<QByteArray> readLinkBytesAt(int folderFd, const char* name, quint64 lstatSize);
 
 // The hidden-items rule: "." and ".." always; with hidden items off also
 // every name beginning with ".", and names beginning with "~" whose second
@@ -29,7 +31,8 @@ void splitExtension(const QString& name, QString& base, QString& ext);
 // ignoring case.
 bool isPackageName(const QString& name);
 
-// Pictures, films and PDFs: what makes a folder open as thumbnails.
+// Pictures, films and PDFs: what makes a folder open as thumbnails. Asked of
+// every entry of a load, so it allocates nothing.
 bool isMediaExtension(const QString& ext);
 
 // A picture fitted into the 22 x 22 icon square, centred.

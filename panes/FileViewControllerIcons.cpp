@@ -308,19 +308,35 @@ QImage FileViewController::iconForFile(const QString& fullPath)
     return fileicons::imageForPath(fullPath, QSize(kIconSize, kIconSize));
 }
 
+QImage FileViewController::iconForEntry(const QString&, const QString& name, bool isFolder)
+{
+    return fileicons::imageForEntry(name, isFolder, QSize(kIconSize, kIconSize));
+}
+
+// Asked for every row of a load: an empty cache is answered before a key
+// is made.
 std::optional<QImage> FileViewController::cachedFileIcon(const QString& fullPath, qint64 dateSeconds)
 {
-    return filecaches::fileIconCache().find(filecaches::fileKey(fullPath, dateSeconds));
+    const auto& cache = filecaches::fileIconCache();
+    if (cache.count() == 0)
+        return std::nullopt;
+    return cache.find(filecaches::fileKey(fullPath, dateSeconds));
 }
 
 std::optional<QImage> FileViewController::cachedFolderPreview(const QString& fullPath, qint64 lstatSeconds)
 {
-    return filecaches::folderPreviewCache().find(filecaches::previewKey(fullPath, lstatSeconds));
+    const auto& cache = filecaches::folderPreviewCache();
+    if (cache.count() == 0)
+        return std::nullopt;
+    return cache.find(filecaches::previewKey(fullPath, lstatSeconds));
 }
 
 std::optional<quint64> FileViewController::cachedPackageSize(const QString& fullPath, qint64 dateSeconds)
 {
-    return filecaches::packageSizeCache().find(filecaches::fileKey(fullPath, dateSeconds));
+    const auto& cache = filecaches::packageSizeCache();
+    if (cache.count() == 0)
+        return std::nullopt;
+    return cache.find(filecaches::fileKey(fullPath, dateSeconds));
 }
 
 void FileViewController::resetThumbnailCache()

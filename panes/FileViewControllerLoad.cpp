@@ -2,9 +2,11 @@
 //
 // The loader thread only reads names. Everything else (the status of every
 // entry, links, packages, the rows) runs on the main thread after it, while
-// the user waits, so each step is kept cheap: one statx per entry that also
-// yields the birth time, no file-info objects, kind texts left to the records
-// (they work them out by extension on first use).
+// the user waits, so each step is kept cheap: one statx per entry, relative
+// to the folder the loader opened and kept open (no walk of the whole path
+// per entry), that also yields the birth time and decides the icon; no
+// file-info objects; kind texts left to the records (they work them out by
+// extension on first use).
 //
 // Names are bytes: every entry is listed, the ones that are not UTF-8 too,
 // each as the text platform::fromNative makes of it, which turns back into
@@ -46,10 +48,26 @@ bool isReadable(const QString& path)
 } // namespace
 
 // What the loader reads and hands back; it owns it, so a cancelled loader
-// that is still ending touches nothing of the view.
+// that is still ending touches nothing of the view. The folder stays open
+// for the status queries of the rows, which are made relative to it, and
+// each name is kept as its bytes too (NUL-terminated, one after the other).
 struct FileViewController::LoadJob {
     QString path;
     QStringList files;
+    std::string nativeNames;
+    std::vector<quint32> nativeAt; // where each name's bytes begin
+    DIR* dir = nullptr;
+
+    LoadJob() = default;
+    LoadJob(const LoadJob&) = delete;
+    LoadJob& operator=(const LoadJob&) = delete;
+    ~LoadJob()
+    {
+        if (dir)
+            ::closedir(dir);
+    }
+    int folderFd() const { return dir ? ::dirfd(dir) : -1; }
+    const char* nativeName(qsizetype i) const { return nativeNames.data() + nativeAt[size_t(i)]; }
 };
 
 struct FileViewController::RowBuild {
@@ -85,15 +103,18 @@ void FileViewController::loadFilesThread(LoadJob& job)
         std::fprintf(stderr, "cannot open directory: %s\n", native.constData());
         return;
     }
+    job.dir = dir;
     while (const struct dirent* entry = ::readdir(dir)) {
         if (thread->isInterruptionRequested())
             break;
-        job.files.append(platform::fromNative(entry->d_name, qsizetype(std::strlen(entry->d_name))));
+        const size_t length = std::strlen(entry->d_name);
+        job.files.append(platform::fromNative(entry->d_name, qsizetype(length)));
+        job.nativeAt.push_back(quint32(job.nativeNames.size()));
+        job.nativeNames.append(entry->d_name, length + 1);
     }
-    ::closedir(dir);
 }
 
-bool FileViewController::readFolder(QString& path)
+std::shared_ptr<FileViewController::LoadJob> FileViewController::readFolder(QString& path)
 {
     auto job = std::make_shared<LoadJob>();
     job->path = path;
@@ -110,12 +131,12 @@ bool FileViewController::readFolder(QString& path)
         thread->wait(QDeadlineTimer(10));
         repaintProcessingTab();
         if (!threadLoad_ || threadLoad_->isInterruptionRequested())
-            return false;
+            return nullptr;
     }
     threadLoad_ = nullptr;
     path = job->path;
-    files_ = std::move(job->files);
-    return true;
+    files_ = job->files;
+    return job;
 }
 
 bool FileViewController::chDir(const QString& path)
@@ -189,7 +210,8 @@ bool FileViewController::chDir(const QString& path)
 
     // 5, 6. Read the names; the folder actually read becomes the new path.
     QString newPath = target;
-    if (!readFolder(newPath)) {
+    const std::shared_ptr<LoadJob> loaded = readFolder(newPath);
+    if (!loaded) {
         processingTab(false);
         return giveUp();
     }
@@ -214,7 +236,7 @@ bool FileViewController::chDir(const QString& path)
 
     // 12-14. The rows.
     build.removable = platform::isRemovableVolume(volumePathsByTag().value(volumeTagForPath(currentPath_)));
-    buildRows(build);
+    buildRows(build, *loaded);
 
     // 15-17.
     sortByColumn(QString(), false);
@@ -255,9 +277,10 @@ bool FileViewController::chDir(const QString& path)
     return true;
 }
 
-void FileViewController::buildRows(RowBuild& build)
+void FileViewController::buildRows(RowBuild& build, const LoadJob& job)
 {
     const QString folder = currentPath_;
+    const int folderFd = job.folderFd();
     const bool showingHidden = appSettings->isShowingHiddenItems();
     listFiles_.reserve(size_t(files_.size()) + 1);
 
@@ -270,13 +293,15 @@ void FileViewController::buildRows(RowBuild& build)
 
     QString base;
     QString ext;
-    for (const QString& name : std::as_const(files_)) {
+    for (qsizetype i = 0; i < job.files.size(); ++i) {
+        const QString& name = job.files.at(i);
         if (isSkippedName(name, showingHidden))
             continue;
-        const QString fullPath = joinedPath(folder, name);
-        const std::optional<platform::FileStatus> own = platform::fileStatus(fullPath);
+        const char* const nativeName = job.nativeName(i);
+        const std::optional<platform::FileStatus> own = platform::fileStatusAt(folderFd, nativeName);
         if (!own)
             continue; // gone since the loader read it, or a path the system refuses
+        const QString fullPath = joinedPath(folder, name);
 
         bool countsAsFolder = S_ISDIR(own->mode);
         bool isPackage = countsAsFolder && isPackageName(name);
@@ -284,16 +309,17 @@ void FileViewController::buildRows(RowBuild& build)
         const platform::FileStatus* data = &*own;
         std::optional<platform::FileStatus> target;
         if (S_ISLNK(own->mode)) {
-            const std::optional<QString> text = readLinkText(platform::toNative(fullPath), own->size);
+            const std::optional<QByteArray> text = readLinkBytesAt(folderFd, nativeName, own->size);
             if (text && !text->isEmpty()) {
                 isSymLink = true;
-                // One level only: a link to a link counts as a file.
-                const QString targetPath =
-                    text->startsWith(QLatin1Char('/')) ? *text : joinedPath(folder, *text);
-                target = platform::fileStatus(targetPath);
+                // One level only: a link to a link counts as a file. A
+                // relative text is read from the folder that holds the link.
+                target = platform::fileStatusAt(folderFd, text->constData());
                 if (target && S_ISDIR(target->mode)) {
                     countsAsFolder = true;
-                    isPackage = isPackageName(lastPathComponent(targetPath));
+                    const QString textPath = platform::fromNative(*text);
+                    isPackage = isPackageName(lastPathComponent(
+                        textPath.startsWith(QLatin1Char('/')) ? textPath : joinedPath(folder, textPath)));
                     data = &*target;
                 }
             }
@@ -309,28 +335,30 @@ void FileViewController::buildRows(RowBuild& build)
                             : build.inVolumes ? FileDataTypeVolume
                                               : FileDataTypeFolder;
         const qint64 dateSeconds = data->mtimeSeconds;
-        FileData::AddedDate added;
-        if (data->birthSeconds)
-            added.value = QDateTime::fromSecsSinceEpoch(*data->birthSeconds, Qt::UTC);
 
         // Icons: the workspace's icon on removable volumes (no background work
         // there), else the icon cache, else the workspace's icon until the
         // icon worker replaces it.
         QImage icon;
         bool loadedIcon = false;
+        // A link's icon is that of what it leads to, however many links
+        // deep; any other entry's own status tells its kind.
+        const auto workspaceIcon = [&] {
+            return S_ISLNK(own->mode) ? iconForFile(fullPath) : iconForEntry(fullPath, name, S_ISDIR(own->mode));
+        };
         if (build.removable) {
-            icon = iconForFile(fullPath);
+            icon = workspaceIcon();
             loadedIcon = true;
         } else if (std::optional<QImage> cached = cachedFileIcon(fullPath, dateSeconds)) {
             icon = *cached;
             loadedIcon = true;
         } else {
-            icon = iconForFile(fullPath);
+            icon = workspaceIcon();
         }
 
         auto row = std::make_shared<FileData>(folder, base, ext, countsAsFolder ? 0 : data->size,
-                                              QDateTime::fromSecsSinceEpoch(dateSeconds, Qt::UTC),
-                                              data->mode & 0xFFFF, type, icon, added);
+                                              FileData::Seconds{dateSeconds, data->birthSeconds},
+                                              data->mode & 0xFFFF, type, icon);
         row->setHidden(name.startsWith(QLatin1Char('.')));
         if (std::optional<QImage> preview = cachedFolderPreview(fullPath, own->mtimeSeconds)) {
             row->setImage(*preview);

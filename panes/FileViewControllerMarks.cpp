@@ -196,6 +196,7 @@ const filelist::MarkTally& FileViewController::markTally()
 void FileViewController::markTallyChanged()
 {
     markTallyValid_ = false;
+    selectionSummaryValid_ = false;
     // Whoever changed marks and redraws is about to update the status line;
     // should they have updated it first, it is counted again as soon as the
     // event loop runs, so it never stays wrong.
@@ -213,6 +214,7 @@ void FileViewController::selectItems(const std::optional<QStringList>& masks)
 {
     markTally_ = filelist::markByMasks(listFiles_, masks);
     markTallyValid_ = true;
+    selectionSummaryValid_ = false;
     if (fileView_)
         fileView_->viewport()->update();
     if (ImageBrowserView* grid = activeGrid())
@@ -225,6 +227,7 @@ void FileViewController::setMarkToggleItems(qint64 from, qint64 to)
     if (listFiles_.empty())
         return;
     markTally();
+    selectionSummaryValid_ = false;
     const filelist::MarkMove move = filelist::setMarkToggleItems(listFiles_, from, to, _flagMovingMark, &markTally_);
     listModel()->reloadRows(move.toggled);
     selectIndexes(std::vector<qint64>{move.cursor}, false);
@@ -252,6 +255,29 @@ std::vector<std::shared_ptr<FileData>> FileViewController::selectedItems()
     for (const qint64 row : selectedItemIndexes())
         items.push_back(listFiles_[size_t(row)]);
     return items;
+}
+
+const FileViewController::SelectionSummary& FileViewController::selectionSummary()
+{
+    if (selectionSummaryValid_ && markTallyValid_)
+        return selectionSummary_;
+    const filelist::MarkTally& tally = markTally();
+    SelectionSummary summary;
+    if (tally.markedCount() > 0) {
+        summary.count = qsizetype(tally.markedCount());
+        summary.anyFolder = tally.markedHasFolder();
+        const auto first = std::find_if(listFiles_.begin(), listFiles_.end(),
+                                        [](const std::shared_ptr<FileData>& row) { return row->Marked(); });
+        if (first != listFiles_.end())
+            summary.first = *first;
+    } else if (const std::shared_ptr<FileData> cursor = selectedItem(); cursor && !cursor->isUpDirectory()) {
+        summary.count = 1;
+        summary.first = cursor;
+        summary.anyFolder = cursor->isDirectory();
+    }
+    selectionSummary_ = std::move(summary);
+    selectionSummaryValid_ = true;
+    return selectionSummary_;
 }
 
 int FileViewController::numberOfSelectedItems(bool* hasFolder)

@@ -127,8 +127,13 @@ FileListModel* FileViewController::listModel()
 
 QItemSelectionModel* FileViewController::listSelection()
 {
-    if (!listSelection_)
+    if (!listSelection_) {
         listSelection_ = new QItemSelectionModel(listModel(), this);
+        // The cursor is part of what the menus' rules read.
+        connect(listSelection_, &QItemSelectionModel::selectionChanged, this,
+                [this] { selectionChanged(); });
+        connect(listSelection_, &QItemSelectionModel::modelChanged, this, [this] { selectionChanged(); });
+    }
     return listSelection_;
 }
 

@@ -236,9 +236,11 @@ int FileOps::createFileAt(const Folder& parent, const QByteArray& name, int& fd)
     return fd < 0 ? errno : 0;
 }
 
-int FileOps::createUnnamedFileAt(const Folder& parent, int& fd)
+int FileOps::createUnnamedFileAt(const Folder& parent, int& fd, quint32 mode)
 {
-    fd = retrying([&] { return ::openat(parent.fd(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600); });
+    fd = retrying([&] {
+        return ::openat(parent.fd(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
+    });
     if (fd >= 0)
         return 0;
     // Kernels and file systems without unnamed files answer in several ways.

@@ -133,8 +133,10 @@ public:
     virtual int createFileAt(const Folder& parent, const QByteArray& name, int& fd);
     // The same without a name: the file exists only while it is open, until
     // linkOpenFileAt gives it one, so a copy cut short leaves nothing behind.
-    // EOPNOTSUPP where the file system has no unnamed files.
-    virtual int createUnnamedFileAt(const Folder& parent, int& fd);
+    // Nobody else can open it meanwhile, so it may have its final
+    // permissions (less the umask) from the start. EOPNOTSUPP where the file
+    // system has no unnamed files.
+    virtual int createUnnamedFileAt(const Folder& parent, int& fd, quint32 mode = 0600);
     // Gives the open unnamed file its name; EEXIST when the name is taken.
     virtual int linkOpenFileAt(int fd, const Folder& parent, const QByteArray& name);
     virtual int makeFolderAt(const Folder& parent, const QByteArray& name, quint32 mode);

@@ -13,10 +13,16 @@ std::optional<FileStatus> fileStatus(const QString& path, LinkMode links)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QByteArray native = toNative(path);
+    return fileStatusAt(AT_FDCWD, toNative(path).constData(), links);
+}
+
+std::optional<FileStatus> fileStatusAt(int folderFd, const char* name, LinkMode links)
+{
+    if (!name || !*name)
+        return std::nullopt;
     struct statx sx {};
     const int flags = links == LinkMode::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (statx(AT_FDCWD, native.constData(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    if (statx(folderFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return std::nullopt;
     FileStatus status;
     status.mode = sx.stx_mode;

@@ -24,6 +24,10 @@ enum class LinkMode { DoNotFollow, Follow };
 
 // statx of the path; nothing when the item cannot be reached.
 std::optional<FileStatus> fileStatus(const QString& path, LinkMode links = LinkMode::DoNotFollow);
+// statx of a name (native bytes) inside an open folder, or of an absolute
+// path: the kernel starts from the folder rather than walking the whole path
+// from "/" again, which is half the cost of a status query in a large folder.
+std::optional<FileStatus> fileStatusAt(int folderFd, const char* name, LinkMode links = LinkMode::DoNotFollow);
 
 // The absolute path with every symbolic link, "." and ".." resolved by the
 // kernel (realpath); nothing when the path or a part of it does not exist.

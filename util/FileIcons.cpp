@@ -2,6 +2,7 @@
 
 #include "platform/FileStatus.h"
 #include "util/ImageTools.h"
+#include "util/KindCache.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QThread>
@@ -91,61 +91,34 @@ QString lastComponent(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The type database's glob patterns other than "*.ext": literal names
-// ("Makefile", "CMakeLists.txt") and wildcards ("README*", "*~"), as one
-// expression. Only names matching one of them depend on more than the part
-// after their first dot.
-const QRegularExpression& specialNames(const QMimeDatabase& database)
-{
-    static const QRegularExpression expression = [&database] {
-        QStringList alternatives;
-        for (const QMimeType& type : database.allMimeTypes()) {
-            for (const QString& glob : type.globPatterns()) {
-                const bool simple = glob.startsWith(QLatin1String("*.")) && glob.size() > 2
-                                    && !glob.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[]")));
-                if (!simple)
-                    alternatives << QRegularExpression::wildcardToRegularExpression(
-                        glob, QRegularExpression::UnanchoredWildcardConversion);
-            }
-        }
-        QRegularExpression joined(QStringLiteral("^(?:%1)$").arg(alternatives.join(QLatin1Char('|'))),
-                                  QRegularExpression::CaseInsensitiveOption);
-        joined.optimize();
-        return joined;
-    }();
-    return expression;
-}
-
 } // namespace
 
 IconName forFileName(const QString& fileName)
 {
     // A folder of 100,000 files asks for as many icons while the user
-    // waits, and the type look-up costs more than the rest of a row. A name
-    // that matches none of the special patterns has the type its part after
-    // the first dot has ("tar.gz", "jpg"), so that answer is kept.
+    // waits, and the type look-up costs more than the rest of a row: the
+    // answer is kept under what decides the type (KindCache.h).
     static const QMimeDatabase database;
     static QMutex lock;
-    static QHash<QString, IconName> byTail;
-    constexpr qsizetype kMaxTails = 4096;
+    static QHash<QString, IconName> byKey;
+    constexpr qsizetype kMaxKeys = 4096;
     const auto lookUp = [&fileName] {
         const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
         return IconName{type.iconName(), type.genericIconName()};
     };
-    if (specialNames(database).match(fileName).hasMatch())
+    const QString key = fileNameTypeKey(fileName);
+    if (key.isNull())
         return lookUp();
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'), 1);
-    const QString tail = dot > 0 ? fileName.mid(dot + 1) : QString();
     {
         QMutexLocker locker(&lock);
-        const auto found = byTail.constFind(tail);
-        if (found != byTail.constEnd())
+        const auto found = byKey.constFind(key);
+        if (found != byKey.constEnd())
             return *found;
     }
     const IconName name = lookUp();
     QMutexLocker locker(&lock);
-    if (byTail.size() < kMaxTails)
-        byTail.insert(tail, name);
+    if (byKey.size() < kMaxKeys)
+        byKey.insert(key, name);
     return name;
 }
 
@@ -208,11 +181,40 @@ bool isPackageName(const QString& name)
 
 QImage imageForPath(const QString& path, const QSize& size)
 {
-    const QString name = lastComponent(path);
     const std::optional<platform::FileStatus> status = platform::fileStatus(path, platform::LinkMode::Follow);
-    if (status && S_ISDIR(status->mode))
+    return imageForEntry(lastComponent(path), status && S_ISDIR(status->mode), size);
+}
+
+QImage imageForEntry(const QString& name, bool isFolder, const QSize& size)
+{
+    if (isFolder)
         return image(isPackageName(name) ? package() : folder(), size);
-    return image(forFileName(name), size);
+    // The list asks at one size for every file of a folder: the picture is
+    // kept under the name's type key for that size, one look-up per file.
+    static QMutex lock;
+    static QHash<QString, QImage> byKey;
+    static QSize keyedSize;
+    const QString key = fileNameTypeKey(name);
+    if (!key.isNull()) {
+        QMutexLocker locker(&lock);
+        if (size == keyedSize) {
+            const auto found = byKey.constFind(key);
+            if (found != byKey.constEnd())
+                return *found;
+        }
+    }
+    const QImage picture = image(forFileName(name), size);
+    constexpr qsizetype kMaxKeys = 4096;
+    if (!key.isNull() && !picture.isNull()) {
+        QMutexLocker locker(&lock);
+        if (size != keyedSize) {
+            byKey.clear();
+            keyedSize = size;
+        }
+        if (byKey.size() < kMaxKeys)
+            byKey.insert(key, picture);
+    }
+    return picture;
 }
 
 } // namespace fileicons

@@ -39,5 +39,8 @@ bool isPackageName(const QString& name);
 
 // The icon of the item at a path (links followed): folder, package or file.
 QImage imageForPath(const QString& path, const QSize& size);
+// The same for an item whose status the caller has: isFolder tells whether
+// it is a folder once links are followed, name is its own name.
+QImage imageForEntry(const QString& name, bool isFolder, const QSize& size);
 
 } // namespace fileicons

@@ -9,147 +9,264 @@
 
 namespace {
 
-// Which names the type database might judge by more than their last
-// extension: names that begin like a literal or prefix pattern ("Makefile.*",
-// "README*", "CMakeLists.txt"), end like a pattern that begins with a
-// wildcard ("*~", "*,v"), contain the fixed middle of one ("*.so.[0-9]*"), or
-// end in a several-dot extension ("*.tar.gz"). The first three skip the
-// cache; the last are cached under their several-dot suffix.
+// The type database judges a name by its glob patterns alone. Most patterns
+// are "*.ext", which only the name's suffix decides; the others (literal
+// names such as "Makefile", "README*", "*~", "*.so.[0-9]*", several-dot
+// suffixes such as "*.tar.gz") are the special ones. A name's answer is a
+// function of which patterns match it, so the answer is cached under a key
+// made of what decides it: the suffix from the last dot (case kept, as some
+// patterns are case-sensitive) or the longest several-dot suffix that ends
+// the name, and the special patterns the name matches. A name no special
+// pattern could match, the usual case, costs a few comparisons and a hash
+// look-up; the database's own look-up compiles a regular expression for
+// each of its wildcard patterns on every call.
+
+// fnmatch-style, as the database's wildcards are read: "*" any run, "?" one
+// character, "[...]" one of a set or range ("[!...]" none of them).
+bool globMatches(const QChar* name, qsizetype nameLength, const QChar* glob, qsizetype globLength)
+{
+    qsizetype n = 0, g = 0;
+    qsizetype starGlob = -1, starName = 0;
+    const auto matchesClass = [&](QChar c, qsizetype& at) {
+        // at is on '['; on a match or not, it ends after the class's ']'.
+        qsizetype i = at + 1;
+        bool negated = false;
+        if (i < globLength && (glob[i] == QLatin1Char('!') || glob[i] == QLatin1Char('^'))) {
+            negated = true;
+            ++i;
+        }
+        bool found = false;
+        bool first = true;
+        for (; i < globLength && (first || glob[i] != QLatin1Char(']')); ++i) {
+            first = false;
+            if (i + 2 < globLength && glob[i + 1] == QLatin1Char('-') && glob[i + 2] != QLatin1Char(']')) {
+                found = found || (c >= glob[i] && c <= glob[i + 2]);
+                i += 2;
+            } else {
+                found = found || c == glob[i];
+            }
+        }
+        if (i >= globLength)
+            return -1; // no closing bracket: the '[' stands for itself
+        at = i + 1;
+        return found != negated ? 1 : 0;
+    };
+    while (n < nameLength) {
+        int step = 0; // 1 matched one character, 0 failed
+        if (g < globLength && glob[g] == QLatin1Char('*')) {
+            starGlob = ++g;
+            starName = n;
+            continue;
+        }
+        if (g < globLength && glob[g] == QLatin1Char('[')) {
+            qsizetype after = g;
+            const int inClass = matchesClass(name[n], after);
+            if (inClass >= 0) {
+                step = inClass;
+                if (step)
+                    g = after;
+            } else if (name[n] == glob[g]) {
+                step = 1;
+                ++g;
+            }
+        } else if (g < globLength && (glob[g] == QLatin1Char('?') || glob[g] == name[n])) {
+            step = 1;
+            ++g;
+        }
+        if (step) {
+            ++n;
+        } else if (starGlob >= 0) {
+            g = starGlob;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (g < globLength && glob[g] == QLatin1Char('*'))
+        ++g;
+    return g == globLength;
+}
+
+// A pattern "*" + literal text is matched by the name's suffix, and the
+// database's suffix match never takes in the name's first character, but in
+// a name of one character ("~").
+bool globMatches(const QString& name, const QString& glob, bool wantsStem)
+{
+    if (wantsStem)
+        return (name.size() >= glob.size() || name.size() == 1) && name.endsWith(QStringView(glob).mid(1));
+    return globMatches(name.constData(), name.size(), glob.constData(), glob.size());
+}
+
+struct Candidate {
+    QString text; // lower case: what a name must begin with, end with or contain to match
+    int pattern;  // index into GlobShape::special
+};
+
 struct GlobShape {
-    QStringList prefixes;
-    QStringList tails;
-    QStringList middles;
-    QStringList multiDotSuffixes; // ".tar.gz"
+    QStringList special;          // as the database gives them
+    QStringList specialLower;
+    QList<bool> wantsStem;        // "*~": matched as a suffix after a stem
+    QHash<QChar, QList<Candidate>> prefixesByFirst;
+    QList<Candidate> tails;
+    QList<Candidate> middles;
+    bool everyName = false;       // a pattern with no fixed text: every name is a candidate
+    QHash<QString, QStringList> multiDotByLast; // "gz" -> ".tar.gz", longest first
 
     GlobShape()
     {
         static const QString wildcards = QStringLiteral("*?[");
+        const auto firstWildcard = [](const QString& text) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (wildcards.contains(text.at(i)))
+                    return i;
+            return qsizetype(-1);
+        };
+        QStringList multiDot;
         const QMimeDatabase db;
-        const QList<QMimeType> types = db.allMimeTypes();
-        for (const QMimeType& type : types) {
+        for (const QMimeType& type : db.allMimeTypes()) {
             for (const QString& glob : type.globPatterns()) {
                 const QString lower = glob.toLower();
-                qsizetype firstWild = -1;
-                for (qsizetype i = 0; i < lower.size(); ++i) {
-                    if (wildcards.contains(lower.at(i))) {
-                        firstWild = i;
-                        break;
+                const qsizetype firstWild = firstWildcard(lower);
+                if (firstWild == 0) {
+                    const QString rest = lower.startsWith(QLatin1Char('*')) ? lower.mid(1) : QString();
+                    if (rest.startsWith(QLatin1Char('.')) && firstWildcard(rest) < 0) {
+                        if (rest.count(QLatin1Char('.')) > 1)
+                            multiDot.append(rest); // "*.tar.gz": its suffix decides
+                        continue;                  // "*.png": the last extension decides
                     }
+                    if (rest.startsWith(QLatin1Char('.')) && rest.indexOf(QLatin1Char('.'), 1) < 0)
+                        continue; // "*.[1-9]": wildcards only inside the last extension
                 }
-                if (firstWild < 0) {
-                    prefixes.append(lower); // a literal name
+                if (special.contains(glob))
                     continue;
-                }
-                if (firstWild > 0) {
-                    prefixes.append(lower.left(firstWild));
-                    continue;
-                }
-                // Begins with a wildcard.
-                const QString rest = lower.startsWith(QLatin1Char('*')) ? lower.mid(1) : lower;
-                const bool restIsLiteral = std::none_of(rest.begin(), rest.end(),
-                    [](QChar c) { return wildcards.contains(c); });
-                if (rest.startsWith(QLatin1Char('.')) && restIsLiteral) {
-                    if (rest.count(QLatin1Char('.')) > 1)
-                        multiDotSuffixes.append(rest);
-                    continue; // "*.png": decided by the last extension
-                }
-                if (rest.startsWith(QLatin1Char('.')) && rest.indexOf(QLatin1Char('.'), 1) < 0)
-                    continue; // "*.[1-9]": wildcards only inside the last extension
-                // The literal text after the last wildcard, else the longest
-                // literal piece in the middle.
-                qsizetype lastWild = -1;
-                for (qsizetype i = rest.size() - 1; i >= 0; --i) {
-                    if (wildcards.contains(rest.at(i)) || rest.at(i) == QLatin1Char(']')) {
-                        lastWild = i;
-                        break;
-                    }
-                }
-                const QString tail = rest.mid(lastWild + 1);
-                if (!tail.isEmpty()) {
-                    tails.append(tail);
-                    continue;
-                }
-                QString piece, longest;
-                bool inBracket = false;
-                for (QChar c : rest) {
-                    if (c == QLatin1Char('['))
-                        inBracket = true;
-                    if (inBracket || wildcards.contains(c)) {
-                        if (piece.size() > longest.size())
-                            longest = piece;
-                        piece.clear();
-                    } else {
-                        piece.append(c);
-                    }
-                    if (c == QLatin1Char(']'))
-                        inBracket = false;
-                }
-                if (piece.size() > longest.size())
-                    longest = piece;
-                middles.append(longest); // an empty piece makes every name skip
+                const int index = int(special.size());
+                special.append(glob);
+                specialLower.append(lower);
+                wantsStem.append(firstWild == 0 && lower.startsWith(QLatin1Char('*'))
+                                 && firstWildcard(lower.mid(1)) < 0);
+                addCandidate(lower, firstWild, index);
             }
         }
-        index();
-    }
-
-    // Filled once the lists are complete: prefixes by their first letter
-    // and several-dot suffixes by their last extension, so a name is checked
-    // against the few patterns that could concern it.
-    void index()
-    {
-        prefixes.removeDuplicates();
-        for (const QString& p : std::as_const(prefixes)) {
-            if (p.isEmpty())
-                anyPrefix = true;
-            else
-                prefixesByFirst[p.at(0)].append(p);
-        }
-        for (const QString& m : std::as_const(middles))
-            if (m.isEmpty())
-                anyPrefix = true; // a pattern with no fixed text: check every name in full
-        for (const QString& suffix : std::as_const(multiDotSuffixes))
+        multiDot.removeDuplicates();
+        for (const QString& suffix : std::as_const(multiDot))
             multiDotByLast[suffix.mid(suffix.lastIndexOf(QLatin1Char('.')) + 1)].append(suffix);
-        // Longest first, so the first hit is the most specific pattern.
         for (QStringList& list : multiDotByLast)
             std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     }
 
-    // True when some pattern judges the name by more than its (possibly
-    // several-dot) suffix. Otherwise key receives that suffix: every name
-    // with the same key gets the same type.
-    bool needsFullLookUp(const QString& name, const QString& lastExtension, QString& key) const
+    // What a name must hold for the pattern to match it, chosen so that a
+    // name without it cannot match: the literal text before the first
+    // wildcard, else the literal text after the last one, else the longest
+    // literal piece between.
+    void addCandidate(const QString& lower, qsizetype firstWild, int index)
     {
-        if (anyPrefix)
-            return true;
-        const auto bucket = prefixesByFirst.constFind(name.at(0).toLower());
-        if (bucket != prefixesByFirst.constEnd()) {
-            for (const QString& p : *bucket)
-                if (name.startsWith(p, Qt::CaseInsensitive))
-                    return true;
+        static const QString wildcards = QStringLiteral("*?[");
+        if (firstWild < 0 || firstWild > 0) {
+            const QString prefix = firstWild < 0 ? lower : lower.left(firstWild);
+            prefixesByFirst[prefix.at(0)].append({prefix, index});
+            return;
         }
-        for (const QString& t : tails)
-            if (name.endsWith(t, Qt::CaseInsensitive))
-                return true;
-        for (const QString& m : middles)
-            if (name.contains(m, Qt::CaseInsensitive))
-                return true;
-        key = lastExtension;
-        const auto several = multiDotByLast.constFind(lastExtension.toLower());
-        if (several != multiDotByLast.constEnd()) {
-            for (const QString& suffix : *several) {
-                // The suffix with its leading dot must end the name after a stem.
-                if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive)) {
-                    key = name.right(suffix.size() - 1);
-                    break;
-                }
+        qsizetype lastWild = -1;
+        for (qsizetype i = lower.size() - 1; i >= 0; --i) {
+            if (wildcards.contains(lower.at(i)) || lower.at(i) == QLatin1Char(']')) {
+                lastWild = i;
+                break;
             }
         }
-        return false;
+        const QString tail = lower.mid(lastWild + 1);
+        if (!tail.isEmpty()) {
+            tails.append({tail, index});
+            return;
+        }
+        QString piece, longest;
+        bool inBracket = false;
+        for (QChar c : lower) {
+            if (c == QLatin1Char('['))
+                inBracket = true;
+            if (inBracket || wildcards.contains(c)) {
+                if (piece.size() > longest.size())
+                    longest = piece;
+                piece.clear();
+            } else {
+                piece.append(c);
+            }
+            if (c == QLatin1Char(']'))
+                inBracket = false;
+        }
+        if (piece.size() > longest.size())
+            longest = piece;
+        if (longest.isEmpty())
+            everyName = true;
+        middles.append({longest, index});
     }
 
-    bool anyPrefix = false;
-    QHash<QChar, QStringList> prefixesByFirst;
-    QHash<QString, QStringList> multiDotByLast;
+    // The suffix key: from the last dot on, or the longest several-dot
+    // suffix the name ends with; "" without a dot. Case kept. The database's
+    // suffix match wants a stem before the suffix, so a name that begins
+    // with its only dot (".c") has a key of its own.
+    QString suffixKey(const QString& name) const
+    {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0)
+            return QString(QLatin1String(""));
+        if (dot == 0)
+            return QChar(1) + name;
+        const auto several = multiDotByLast.constFind(name.mid(dot + 1).toLower());
+        if (several != multiDotByLast.constEnd()) {
+            for (const QString& suffix : *several) {
+                if (!name.endsWith(suffix, Qt::CaseInsensitive))
+                    continue;
+                return name.size() > suffix.size() ? name.right(suffix.size()) : QChar(1) + name;
+            }
+        }
+        return name.mid(dot);
+    }
+
+    // The key of a name's answer; null when the name cannot be keyed (it
+    // matches a special pattern only when case is ignored, and whether the
+    // database ignores case for that pattern is not known here).
+    QString keyOf(const QString& name) const
+    {
+        QString key = suffixKey(name);
+        if (name.isEmpty())
+            return key;
+        QList<int> candidates;
+        const auto collect = [&](const QList<Candidate>& list, auto test) {
+            for (const Candidate& c : list)
+                if (test(c.text))
+                    candidates.append(c.pattern);
+        };
+        if (everyName) {
+            for (int i = 0; i < special.size(); ++i)
+                candidates.append(i);
+        } else {
+            const auto bucket = prefixesByFirst.constFind(name.at(0).toLower());
+            if (bucket != prefixesByFirst.constEnd())
+                collect(*bucket, [&](const QString& t) { return name.startsWith(t, Qt::CaseInsensitive); });
+            collect(tails, [&](const QString& t) { return name.endsWith(t, Qt::CaseInsensitive); });
+            collect(middles, [&](const QString& t) { return name.contains(t, Qt::CaseInsensitive); });
+        }
+        if (candidates.isEmpty())
+            return key;
+        // A few names reach here (README.md, Makefile, core.3): they are
+        // matched against their candidates exactly, one character for one
+        // UTF-16 unit, so names with characters beyond that are not keyed.
+        for (const QChar c : name)
+            if (c.isSurrogate())
+                return QString();
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        const QString lowerName = name.toLower();
+        key.append(QChar(0)); // no name holds a NUL
+        for (const int pattern : std::as_const(candidates)) {
+            const bool ignoringCase = globMatches(lowerName, specialLower.at(pattern), wantsStem.at(pattern));
+            if (ignoringCase != globMatches(name, special.at(pattern), wantsStem.at(pattern)))
+                return QString();
+            if (ignoringCase)
+                key.append(QString::number(pattern)).append(QLatin1Char(','));
+        }
+        return key;
+    }
 };
 
 const GlobShape& globShape()
@@ -173,29 +290,30 @@ QString lookUp(const QString& fileName)
 }
 
 QReadWriteLock g_lock;
-QHash<QString, QString> g_byExtension;
+QHash<QString, QString> g_byKey;
 QHash<QString, QString> g_byMimeName;
 
 } // namespace
 
+QString fileNameTypeKey(const QString& fileName)
+{
+    return globShape().keyOf(fileName);
+}
+
 QString kindTextForFileName(const QString& fileName)
 {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == fileName.size() - 1)
-        return lookUp(fileName);
-    // Keyed with its case: some patterns ("*.C") are case-sensitive.
-    QString extension;
-    if (globShape().needsFullLookUp(fileName, fileName.mid(dot + 1), extension))
+    const QString key = fileNameTypeKey(fileName);
+    if (key.isNull())
         return lookUp(fileName);
     {
         QReadLocker lock(&g_lock);
-        const auto it = g_byExtension.constFind(extension);
-        if (it != g_byExtension.constEnd())
+        const auto it = g_byKey.constFind(key);
+        if (it != g_byKey.constEnd())
             return it.value();
     }
     const QString kind = lookUp(fileName);
     QWriteLocker lock(&g_lock);
-    g_byExtension.insert(extension, kind);
+    g_byKey.insert(key, kind);
     return kind;
 }
 

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,6 +176,42 @@ void uppercaseCString(char* string)
         return;
     for (char* c = string; *c; ++c)
         *c = char(upperAscii(static_cast<unsigned char>(*c)));
+}
+
+void appendNumericSortKey(std::string& out, const QString& text)
+{
+    // Each code unit as two bytes, high first, folded; a digit run as the
+    // unit '0' (no folded letter is a digit, so it orders against letters as
+    // any digit does), then the count of its significant digits as two bytes
+    // and those digits, so runs compare by length first and then digit by
+    // digit, and leading zeros drop out. A run of one digit takes the most
+    // room: five bytes for one unit.
+    const char16_t* x = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    const size_t start = out.size();
+    out.resize(start + size_t(n) * 5);
+    char* to = out.data() + start;
+    const auto unit = [&to](char16_t c) {
+        *to++ = char(c >> 8);
+        *to++ = char(c & 0xFF);
+    };
+    for (qsizetype i = 0; i < n;) {
+        if (!isAsciiDigit(x[i])) {
+            unit(foldCase(x[i]));
+            ++i;
+            continue;
+        }
+        while (i < n && x[i] == u'0')
+            ++i;
+        qsizetype end = i;
+        while (end < n && isAsciiDigit(x[end]))
+            ++end;
+        unit(u'0');
+        unit(char16_t(end - i)); // a name holds far fewer than 65536 digits
+        for (; i < end; ++i)
+            *to++ = char(x[i]);
+    }
+    out.resize(size_t(to - out.data()));
 }
 
 int compareNumericIgnoringCase(const QString& a, const QString& b)

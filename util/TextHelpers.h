@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QSizeF>
 #include <QString>
+#include <string>
 
 // "1,023B", "2KB", "1.25GB": powers of 1024, no blank before the unit. The
 // whole part is grouped by the current locale; the decimal point is always ".".
@@ -46,3 +47,9 @@ void uppercaseCString(char* string);
 // else code unit by code unit. Not localized, so the order is the same for
 // every user. Returns -1, 0 or +1.
 int compareNumericIgnoringCase(const QString& a, const QString& b);
+// The same order as bytes: appends to out a key of the text such that
+// comparing two keys byte by byte (memcmp over the shorter, then the shorter
+// first) gives what compareNumericIgnoringCase gives for the texts, equal
+// keys for texts it calls equal. For sorting many names, where each name's
+// digit runs would otherwise be read again at every comparison.
+void appendNumericSortKey(std::string& out, const QString& text);

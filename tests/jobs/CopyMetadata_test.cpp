@@ -75,6 +75,25 @@ TEST(CopyMetadata, SetuidAndSetgidStayOnlyWithTheirOwner)
     }
 }
 
+// Copies are made with their permissions where they can be; whatever the
+// umask takes off is put back, and what it leaves needs no change.
+TEST(CopyMetadata, PermissionsAreKeptWhateverTheUmask)
+{
+    const mode_t savedMask = ::umask(027);
+    for (const quint32 mode : {0600u, 0640u, 0644u, 0666u, 0777u, 0444u, 0750u}) {
+        SCOPED_TRACE(mode);
+        TempTree t;
+        const QString src = t.folder("src"), dst = t.folder("dst");
+        t.file("src/item", "data");
+        ::chmod(native(src + "/item").constData(), mode);
+        FakeCopyHost host(makeJob(src, dst, {"item"}));
+        runJob(host, false);
+        ASSERT_TRUE(host.failures.isEmpty());
+        EXPECT_EQ(modeOf(dst + "/item"), mode);
+    }
+    ::umask(savedMask);
+}
+
 TEST(CopyMetadata, AFolderStaysPrivateWhileItFillsAndGetsItsModeAtTheEnd)
 {
     const quint64 saved = copyBufferBytes();

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 constexpr quint64 MiB = 1024 * 1024;
@@ -430,6 +432,48 @@ TEST_F(CopyProgPanelTest, SpeedAndTimeLeftChangeAtMostOnceASecondAcrossPanels)
     third->updateTotal();
     EXPECT_EQ(third->windowTitle().toStdString(), "Copying... (0B/sec)");
     EXPECT_EQ(third->progressLine()->text().toStdString(), "200MB of 200MB");
+}
+
+// A worker's progress that arrives faster than the main thread shows it
+// folds into one showing of the newest title and file value; progress that
+// comes after is shown in its turn.
+TEST_F(CopyProgPanelTest, ProgressPostedFasterThanShownFoldsIntoTheNewest)
+{
+    TestCopyPanel* panel = makePanel(false, std::make_shared<Action>());
+    panel->counters.totalSize = 1000;
+    panel->prepareCopy();
+    int shown = 0;
+    struct CountCalls : QObject {
+        int& calls;
+        explicit CountCalls(int& c) : calls(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            calls += event->type() == QEvent::MetaCall;
+            return false;
+        }
+    } counter(shown);
+    panel->installEventFilter(&counter);
+
+    std::thread worker([panel] {
+        for (int file = 0; file < 300; ++file) {
+            panel->counters.totalSize2 = quint64(file);
+            panel->postTitle(QStringLiteral("/src/file-%1").arg(file));
+            panel->postFile(0);
+            panel->postFile(500);
+            panel->postTotal();
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->sourceLine()->text() == QStringLiteral("/src/file-299"); }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(panel->progFileBar()->doubleValue(), 500.0);
+    EXPECT_EQ(panel->progTotalBar()->doubleValue(), 299.0);
+
+    panel->postTitle(QStringLiteral("/src/later"));
+    panel->postFile(120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->sourceLine()->text() == QStringLiteral("/src/later"); }));
+    EXPECT_EQ(panel->progFileBar()->doubleValue(), 120.0);
+    panel->removeEventFilter(&counter);
 }
 
 TEST_F(CopyProgPanelTest, ClickOnTheAnimationAsksTheShellForTheNextSet)

@@ -163,13 +163,13 @@ public:
         leftForFile = writeBudget;
         return FileOps::createFileAt(parent, name, fd);
     }
-    int createUnnamedFileAt(const Folder& parent, int& fd) override
+    int createUnnamedFileAt(const Folder& parent, int& fd, quint32 mode) override
     {
         if (!unnamedFiles)
             return EOPNOTSUPP;
         ++createdFiles;
         leftForFile = writeBudget;
-        return FileOps::createUnnamedFileAt(parent, fd);
+        return FileOps::createUnnamedFileAt(parent, fd, mode);
     }
     int write(int fd, const char* buffer, qint64 length) override
     {

@@ -1,5 +1,6 @@
 // The naming rules the folder loader applies to every entry.
 #include "panes/FileViewControllerEntries.h"
+#include "model/FileData.h"
 #include "platform/NativeName.h"
 
 #include <QByteArray>
@@ -40,6 +41,28 @@ TEST(FileViewEntries, PackagesAreKnownBundleFolders)
         EXPECT_TRUE(fileview::isPackageName(QString::fromUtf8(name))) << name;
     for (const char* name : {"app", ".app", "apps.", "x.apps", "Documents"})
         EXPECT_FALSE(fileview::isPackageName(QString::fromUtf8(name))) << name;
+}
+
+// The loader's media test answers what the record's image and movie tests
+// and "pdf" answer, for every entry of their lists in any case and for names
+// that are not on them.
+TEST(FileViewEntries, MediaExtensionsAreTheImageAndMovieListsAndPdf)
+{
+    QStringList exts = {QString(), QStringLiteral("peg"), QStringLiteral("jpgx"), QStringLiteral("txt"),
+                        QStringLiteral("mp3"), QStringLiteral("heics"), QStringLiteral("\u212Akv"),
+                        QString::fromUtf8("j\xC3\xA9g"), QStringLiteral("PdF")};
+    for (const char* known : {"jpg", "jpeg", "png", "gif", "tif", "tiff", "bmp", "ico", "icns", "cur", "xbm", "psd",
+                              "ai", "eps", "heic", "svg", "mov", "avi", "mp4", "mkv", "wmv", "mpg", "m4v", "pdf"}) {
+        const QString ext = QString::fromLatin1(known);
+        exts << ext << ext.toUpper() << ext.left(1).toUpper() + ext.mid(1);
+    }
+    for (const QString& ext : std::as_const(exts)) {
+        const bool expected = isImageExtension(ext) || isMovieExtension(ext)
+                              || ext.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(fileview::isMediaExtension(ext), expected) << ext.toStdString();
+    }
+    EXPECT_TRUE(fileview::isMediaExtension(QStringLiteral("JPEG")));
+    EXPECT_FALSE(fileview::isMediaExtension(QStringLiteral("mp3")));
 }
 
 } // namespace

@@ -227,6 +227,57 @@ TEST_F(MarkingView, SelectedItemsAreTheMarksOrTheCursor)
     EXPECT_EQ(view->selectedItem(), nullptr);
 }
 
+// The facts the validation pass reads are kept between changes; after every
+// way of changing marks, rows or the cursor they are those of the selection.
+TEST_F(MarkingView, SelectionSummaryFollowsEveryChange)
+{
+    for (int i = 0; i < 8; ++i)
+        tree.file(QStringLiteral("f%1.txt").arg(i), QByteArray(10 * (8 - i), 'x'));
+    tree.folder(QStringLiteral("dir"));
+    tree.folder(QStringLiteral("other"));
+    load();
+    const auto expectSummary = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const std::vector<std::shared_ptr<FileData>> items = view->selectedItems();
+        const FileViewController::SelectionSummary& summary = view->selectionSummary();
+        EXPECT_EQ(summary.count, qsizetype(items.size()));
+        EXPECT_EQ(summary.first, items.empty() ? nullptr : items.front());
+        EXPECT_EQ(summary.anyFolder, std::any_of(items.begin(), items.end(), [](const auto& item) {
+                      return item->isDirectory();
+                  }));
+    };
+    expectSummary("loaded, cursor on ..");
+    view->selectIndexes(std::vector<qint64>{rowOf("dir")}, false);
+    expectSummary("cursor on a folder");
+    view->selectIndexes(std::vector<qint64>{rowOf("f3.txt")}, false);
+    expectSummary("cursor on a file");
+    view->setMarkToggleItems(rowOf("f5.txt"), rowOf("f7.txt"));
+    expectSummary("marked by moving");
+    view->setMarkToggleItems(rowOf("f7.txt"), rowOf("f1.txt"));
+    expectSummary("marked further up");
+    view->setMarkToggleItems(rowOf("f1.txt"), rowOf("f1.txt"));
+    expectSummary("the first mark undone");
+    view->listFiles()[size_t(rowOf("dir"))]->setMarked(true);
+    view->reloadDataForIndexes({rowOf("dir")}, {0, 1, 2, 3, 4, 5});
+    expectSummary("a folder marked directly, its row redrawn");
+    view->sortByColumn(QStringLiteral("Size"), true);
+    expectSummary("sorted");
+    ASSERT_TRUE(view->refresh());
+    expectSummary("reloaded, marks kept");
+    view->selectItems(QStringList{QStringLiteral("f6")});
+    expectSummary("masks");
+    for (const auto& row : view->listFiles())
+        row->setMarked(row->Type() == FileDataTypeFolder);
+    view->setNeedsDisplay();
+    expectSummary("every folder marked directly, redrawn");
+    view->selectItems(std::nullopt);
+    expectSummary("marks cleared");
+    view->selectIndexes(std::nullopt, false);
+    expectSummary("no cursor");
+    ASSERT_TRUE(view->chDir(tree.folder(QStringLiteral("dir"))));
+    expectSummary("another folder");
+}
+
 TEST_F(MarkingView, SelectItemPrefersTheExactName)
 {
     tree.file(QStringLiteral("A.txt"));

@@ -44,6 +44,7 @@ protected:
         icon.fill(Qt::darkGreen);
         return icon;
     }
+    QImage iconForEntry(const QString& fullPath, const QString&, bool) override { return iconForFile(fullPath); }
     void workspaceOpenFile(const QString& path) override { g_calls << QStringLiteral("open:") + path; }
     void workspaceOpenFiles(const QStringList& paths, const std::optional<QString>& id) override
     {

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using namespace filelist;
 
 namespace {
@@ -66,6 +69,39 @@ std::vector<RowSpec> mixedListing()
     };
 }
 
+// The rows in the order of the record's own comparator for the column and
+// direction, ties in their old order.
+FileRows sortedByComparator(FileRows rows, int column, bool ascending, const SortContext& context)
+{
+    const FileData::Comparator comparator =
+        FileData::comparatorNamed(comparatorSelector(columnIdentifiers().at(column), ascending));
+    EXPECT_NE(comparator, nullptr);
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        return ((*a).*comparator)(*b, context) < 0;
+    });
+    return rows;
+}
+
+// sortRows puts the same records in the same places as the comparators, in
+// every column and direction, with and without the just-added switch.
+void expectTheComparatorsOrder(const std::vector<RowSpec>& specs)
+{
+    for (const bool justAdded : {false, true}) {
+        const SortContext context{justAdded, kNow};
+        for (int column = NameColumn; column <= KindColumn; ++column) {
+            for (const bool ascending : {true, false}) {
+                const QString selector = comparatorSelector(columnIdentifiers().at(column), ascending);
+                SCOPED_TRACE(selector.toStdString() + (justAdded ? " just-added" : ""));
+                FileRows rows = makeRows(specs);
+                const FileRows expected = sortedByComparator(rows, column, ascending, context);
+                sortRows(rows, column, ascending, context);
+                // The same records in the same places, ties in their old order.
+                ASSERT_EQ(rows, expected);
+            }
+        }
+    }
+}
+
 } // namespace
 
 TEST(SortTags, TagsNameColumnAndDirection)
@@ -102,24 +138,33 @@ TEST(SortRows, MatchesTheRecordComparators)
     specs.push_back({"fresh", "txt", FileDataTypeFile, 1, 60, false, 600}); // added 10 minutes ago
     specs.push_back({"future", "txt", FileDataTypeFile, 1, 60, false, -60});
     specs.push_back({"hourOld", "txt", FileDataTypeFile, 1, 60, false, 3600});
-    for (const bool justAdded : {false, true}) {
-        const SortContext context{justAdded, kNow};
-        for (int column = NameColumn; column <= KindColumn; ++column) {
-            for (const bool ascending : {true, false}) {
-                const QString selector = comparatorSelector(columnIdentifiers().at(column), ascending);
-                SCOPED_TRACE(selector.toStdString() + (justAdded ? " just-added" : ""));
-                FileRows rows = makeRows(specs);
-                FileRows expected = rows;
-                const FileData::Comparator comparator = FileData::comparatorNamed(selector);
-                ASSERT_NE(comparator, nullptr);
-                std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-                    return ((*a).*comparator)(*b, context) < 0;
-                });
-                sortRows(rows, column, ascending, context);
-                EXPECT_EQ(fileNames(rows), fileNames(expected));
-            }
-        }
+    expectTheComparatorsOrder(specs);
+}
+
+// The same on a larger listing of random rows, where names, extensions,
+// kinds, sizes and dates tie often and differ in case, digits and zeros.
+TEST(SortRows, MatchesTheRecordComparatorsOnManyRows)
+{
+    std::mt19937 random(11);
+    const char* const stems[] = {"file", "File", "FILE", "a", "photo", "IMG_", "Ärger", "zz"};
+    const char* const exts[] = {nullptr, "txt", "TXT", "jpg", "JPG", "c", "C", "tar.gz", "md", "10", "9"};
+    std::vector<std::string> names;
+    std::vector<RowSpec> specs;
+    names.reserve(600);
+    for (int i = 0; i < 600; ++i) {
+        std::string name = stems[random() % 8];
+        for (int digits = int(random() % 3); digits > 0; --digits)
+            name += std::to_string(random() % 3 == 0 ? 0 : random() % 120) + (random() % 2 ? "-" : "");
+        names.push_back(name);
+        const qint64 type = random() % 6 == 0 ? FileDataTypeFolder : FileDataTypeFile;
+        specs.push_back({nullptr, type == FileDataTypeFolder ? nullptr : exts[random() % 11], type,
+                         quint64(random() % 4), qint64(random() % 5), random() % 10 == 0,
+                         qint64(random() % 3) * 2000});
     }
+    for (size_t i = 0; i < specs.size(); ++i)
+        specs[i].name = names[i].c_str();
+    specs.push_back({"..", nullptr, FileDataTypeUpDirectory, 0, 0});
+    expectTheComparatorsOrder(specs);
 }
 
 struct OrderCase {

@@ -192,6 +192,58 @@ TEST(PathHelpers, KindCacheGivesWhatTheTypeDatabaseGives)
     }
 }
 
+// Names made from every pattern of the type database, with each wildcard
+// filled in several ways, in other letter cases, and with text before and
+// after: each must get the database's own answer although the cache has seen
+// names of the same suffix, and of the same pattern, before.
+TEST(PathHelpers, KindCacheAgreesWithTheDatabaseOnEveryPattern)
+{
+    const QMimeDatabase db;
+    const auto instances = [](const QString& glob) {
+        QStringList out;
+        for (const QString& star : {QString(), QStringLiteral("x"), QStringLiteral("Ab-12")}) {
+            QString name;
+            for (qsizetype i = 0; i < glob.size(); ++i) {
+                const QChar c = glob.at(i);
+                if (c == QLatin1Char('*')) {
+                    name += star;
+                } else if (c == QLatin1Char('?')) {
+                    name += QLatin1Char('q');
+                } else if (c == QLatin1Char('[')) {
+                    const qsizetype end = glob.indexOf(QLatin1Char(']'), i + 2);
+                    if (end < 0) {
+                        name += c;
+                        continue;
+                    }
+                    const QString set = glob.mid(i + 1, end - i - 1);
+                    name += set.startsWith(QLatin1Char('!')) || set.startsWith(QLatin1Char('^'))
+                                ? QChar(QLatin1Char('#')) : set.at(0);
+                    i = end;
+                } else {
+                    name += c;
+                }
+            }
+            out << name << name.toUpper() << name.toLower() << QStringLiteral("pre") + name
+                << name + QStringLiteral("post") << name + QStringLiteral(".txt") << name + QLatin1Char('~');
+        }
+        return out;
+    };
+    QStringList names = {QStringLiteral("plain"), QStringLiteral("report-1"), QStringLiteral(".hidden"),
+                         QStringLiteral("ends."), QStringLiteral(".tar.gz"), QStringLiteral("x.tar.gz")};
+    for (const QMimeType& type : db.allMimeTypes())
+        for (const QString& glob : type.globPatterns())
+            names << instances(glob);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& name : std::as_const(names)) {
+            if (name.isEmpty())
+                continue;
+            const QList<QMimeType> types = db.mimeTypesForFileName(name);
+            const QString expected = types.isEmpty() || types.first().isDefault() ? QString() : types.first().comment();
+            ASSERT_EQ(kindTextForFileName(name), expected) << name.toStdString();
+        }
+    }
+}
+
 TEST(PathHelpers, VolumeNameOfPath)
 {
     TempTree tree;

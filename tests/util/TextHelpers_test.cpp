@@ -238,4 +238,30 @@ TEST_F(TextHelpers, NameOrder)
     }
 }
 
+// The byte keys order as the comparison does, ties included, over texts
+// made of digits (with leading zeros), letters of both cases, marks that sort
+// around the digits, and letters beyond ASCII.
+TEST_F(TextHelpers, SortKeysOrderAsTheNameComparison)
+{
+    const QString alphabet = QString::fromUtf8("0012349aAbBzZ-_. ~\xc3\xa4\xc3\x84\xc3\x9f\xe4\xb8\x80");
+    std::mt19937 random(7);
+    const auto text = [&] {
+        QString out;
+        for (int i = int(random() % 9); i > 0; --i)
+            out += alphabet.at(qsizetype(random() % alphabet.size()));
+        return out;
+    };
+    const auto keyOrder = [](const QString& a, const QString& b) {
+        std::string x, y;
+        appendNumericSortKey(x, a);
+        appendNumericSortKey(y, b);
+        const int c = x.compare(y);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const QString a = text(), b = text();
+        ASSERT_EQ(keyOrder(a, b), compareNumericIgnoringCase(a, b)) << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
 } // namespace
