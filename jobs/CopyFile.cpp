@@ -175,15 +175,18 @@ void applyMetadata(int sourceFd, int targetFd, const FileInfo& source, const QBy
     const bool ownerKept = ownedAlready || fileOps().setOwner(targetFd, source.userId, source.groupId) == 0;
     if (!ownerKept)
         fileOps().setGroup(targetFd, source.groupId);
-    fileOps().copyExtendedAttributes(sourceFd, targetFd);
+    int attributesWritten = 0;
+    fileOps().copyExtendedAttributes(sourceFd, targetFd, attributesWritten);
     // A program that runs as its owner must not run as the copier instead.
     quint32 mode = source.mode & 07777;
     if (!ownerKept)
         mode &= ~quint32(S_ISUID | S_ISGID);
-    // A copy made with its permissions already (and no attribute since that
-    // changed them) needs no change of mode.
-    FileInfo now;
-    const bool modeAlready = fileOps().openFileStatus(targetFd, now) == 0 && (now.mode & 07777) == mode;
+    // A copy made with its permissions already needs no change of mode. A
+    // change of owner or an access list written since the look may have
+    // changed them: only then is the mode looked at again.
+    FileInfo now = made;
+    const bool lookAgain = !ownedAlready || attributesWritten > 0;
+    const bool modeAlready = (!lookAgain || fileOps().openFileStatus(targetFd, now) == 0) && (now.mode & 07777) == mode;
     if (!modeAlready && fileOps().setMode(targetFd, mode) != 0)
         printFailureLine("could not keep the mode", targetPath); // a file system without modes (FAT)
     fileOps().setTimes(targetFd, source.accessTime, source.modifyTime);

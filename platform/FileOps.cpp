@@ -212,8 +212,10 @@ int FileOps::openSourceAt(const Folder& parent, const QByteArray& name, int& fd,
         return EINVAL;
     }
     // Regular files ignore O_NONBLOCK (Linux has no mandatory locks any
-    // more), so the descriptor reads as any other. Large files are read once, front to back.
-    ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // more), so the descriptor reads as any other. Large files are read
+    // once, front to back; one within the default read-ahead needs no advice.
+    if (opened.size > 128 * 1024)
+        ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     info = opened;
     fd = handle;
     return 0;
@@ -249,9 +251,20 @@ int FileOps::createUnnamedFileAt(const Folder& parent, int& fd, quint32 mode)
 
 int FileOps::linkOpenFileAt(int fd, const Folder& parent, const QByteArray& name)
 {
-    // Linking a descriptor directly needs a privilege; its /proc name does not.
+    // Linking the descriptor itself saves resolving its /proc name, but
+    // kernels before 6.10 allow it only with a privilege (ENOENT without).
+    static std::atomic<bool> direct{true};
+    if (direct.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", parent.fd(), name.constData(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return errno;
+    }
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return result(::linkat(AT_FDCWD, self.constData(), parent.fd(), name.constData(), AT_SYMLINK_FOLLOW));
+    const int error = result(::linkat(AT_FDCWD, self.constData(), parent.fd(), name.constData(), AT_SYMLINK_FOLLOW));
+    if (error == 0)
+        direct.store(false, std::memory_order_relaxed);
+    return error;
 }
 
 int FileOps::makeFolderAt(const Folder& parent, const QByteArray& name, quint32 mode)
@@ -428,8 +441,9 @@ int FileOps::setGroup(int fd, quint32 groupId)
     return result(::fchown(fd, static_cast<uid_t>(-1), groupId));
 }
 
-int FileOps::copyExtendedAttributes(int sourceFd, int targetFd)
+int FileOps::copyExtendedAttributes(int sourceFd, int targetFd, int& written)
 {
+    written = 0;
     ssize_t listSize = ::flistxattr(sourceFd, nullptr, 0);
     if (listSize < 0)
         return errno == ENOTSUP ? 0 : errno;
@@ -449,7 +463,9 @@ int FileOps::copyExtendedAttributes(int sourceFd, int targetFd)
         length = ::fgetxattr(sourceFd, name, value.data(), value.size());
         if (length < 0)
             continue;
-        if (::fsetxattr(targetFd, name, value.data(), static_cast<size_t>(length), 0) != 0 && firstError == 0)
+        if (::fsetxattr(targetFd, name, value.data(), static_cast<size_t>(length), 0) == 0)
+            ++written;
+        else if (firstError == 0)
             firstError = errno;
     }
     return firstError;

@@ -176,7 +176,8 @@ public:
     // Extended attributes and ACLs. Answers the error of the first attribute
     // the target refused, 0 when all arrived; the caller decides whether that
     // matters (a file system without them is not a failure of the copy).
-    virtual int copyExtendedAttributes(int sourceFd, int targetFd);
+    // written receives how many arrived.
+    virtual int copyExtendedAttributes(int sourceFd, int targetFd, int& written);
     virtual int setMode(int fd, quint32 mode);
     virtual int setTimes(int fd, const FileTime& access, const FileTime& modify);
     // The entry's own owner and times, links not followed (for links).
