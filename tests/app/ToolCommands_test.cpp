@@ -24,17 +24,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-// The desktop's file manager, as far as revealing goes.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
-};
-
 namespace {
 
 // A file view whose rows the test sets itself.
@@ -231,9 +220,11 @@ TEST_F(ToolCommandsTest, TheFileManagerShowsTheSelectionOrTheUserHearsOfNone)
     platform::setFileManagerServiceForTesting(name);
     focusLeft();
     controller->performCommand(QStringLiteral("cmdOpenInFinder:"), nullptr);
-    ASSERT_TRUE(waitFor([&] { return manager.shown.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return manager.calls.size() == 1; }));
     const QString folder = QUrl::fromLocalFile(tree.path(QStringLiteral("left"))).toString();
-    EXPECT_EQ(manager.shown.first(), (QStringList{folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.md")}));
+    EXPECT_EQ(manager.calls.first(),
+              qMakePair(QStringLiteral("ShowItems"),
+                        QStringList{folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.md")}));
     platform::setFileManagerServiceForTesting(QString());
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     bus.unregisterService(name);
@@ -340,5 +331,3 @@ TEST_F(TerminalCommandTest, NotForAHandOverNorAfterTheUserCameBack)
     settle();
     EXPECT_EQ(QApplication::activeWindow(), &other);
 }
-
-#include "ToolCommands_test.moc"

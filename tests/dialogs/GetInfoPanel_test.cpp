@@ -25,21 +25,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The desktop's file manager, as the window's two buttons reach it.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QPair<QString, QStringList>> calls;
-
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) { calls.append({QStringLiteral("ShowItems"), uris}); }
-    void ShowItemProperties(const QStringList& uris, const QString&)
-    {
-        calls.append({QStringLiteral("ShowItemProperties"), uris});
-    }
-};
-
 namespace {
 
 struct Recorded {
@@ -303,4 +288,3 @@ TEST_F(GetInfoPanelTest, TheStackedPreviewCanvas)
 
 } // namespace
 
-#include "GetInfoPanel_test.moc"

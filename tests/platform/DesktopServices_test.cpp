@@ -13,20 +13,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QPair<QString, QStringList>> calls;
-
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) { calls.append({QStringLiteral("ShowItems"), uris}); }
-    void ShowItemProperties(const QStringList& uris, const QString&)
-    {
-        calls.append({QStringLiteral("ShowItemProperties"), uris});
-    }
-};
-
 class FakeScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")

@@ -1,7 +1,11 @@
 #pragma once
 // Fake desktop services on the suite's private session bus.
 #include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <unistd.h>
 
 // A bus name of this test process alone: ctest runs many test processes on
@@ -38,4 +42,19 @@ public:
 private:
     QString name_, path_;
     bool ok_ = false;
+};
+
+// The desktop's file manager: what was asked of it, in order.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QPair<QString, QStringList>> calls;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) { calls.append({QStringLiteral("ShowItems"), uris}); }
+    void ShowItemProperties(const QStringList& uris, const QString&)
+    {
+        calls.append({QStringLiteral("ShowItemProperties"), uris});
+    }
 };

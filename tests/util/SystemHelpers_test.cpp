@@ -68,30 +68,6 @@ public Q_SLOTS:
 
 namespace {
 
-// Registers obj under a unique name and path for the test's lifetime.
-class BusFake {
-public:
-    BusFake(QObject* obj, const char* what, const QString& path)
-        : name_(uniqueBusName(what))
-        , path_(path)
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        ok_ = bus.registerService(name_) && bus.registerObject(path_, obj, QDBusConnection::ExportAllSlots);
-    }
-    ~BusFake()
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterObject(path_);
-        bus.unregisterService(name_);
-    }
-    bool ok() const { return ok_; }
-    const QString& name() const { return name_; }
-
-private:
-    QString name_, path_;
-    bool ok_ = false;
-};
-
 // --- Display-sleep hold ----------------------------------------------------------
 
 struct FakeInhibitor {
